@@ -1,0 +1,26 @@
+# Installs the engine stand-in and the library with an exported CMake package and a pkg-config file.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS NiEngine EXPORT ZiVuriTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/NiEngine)
+install(TARGETS ZiVuri EXPORT ZiVuriTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZiVuri)
+
+install(EXPORT ZiVuriTargets NAMESPACE ZiVuri:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZiVuri)
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZiVuriConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/ZiVuriConfig.cmake
+                              INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZiVuri)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZiVuriConfigVersion.cmake
+                                 COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/ZiVuriConfig.cmake ${PROJECT_BINARY_DIR}/ZiVuriConfigVersion.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZiVuri)
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/zivuri.pc.in ${PROJECT_BINARY_DIR}/zivuri.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/zivuri.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

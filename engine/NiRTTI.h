@@ -1,0 +1,89 @@
+#pragma once
+
+#include "NiEngineExport.h"
+
+// Run-time type record: a class name and the record of its base class (null for a root).
+class NIENGINE_API NiRTTI
+{
+public:
+    constexpr NiRTTI(const char* pcName, const NiRTTI* pkBaseRTTI)
+        : m_pcName(pcName), m_pkBaseRTTI(pkBaseRTTI)
+    {
+    }
+    NiRTTI(const NiRTTI&) = delete;
+    NiRTTI& operator=(const NiRTTI&) = delete;
+
+    const char* GetName() const { return m_pcName; }
+    const NiRTTI* GetBaseRTTI() const { return m_pkBaseRTTI; }
+
+    // True when this record is pkRTTI or derives from it.
+    bool IsKindOf(const NiRTTI* pkRTTI) const
+    {
+        for (const NiRTTI* pkWalk = this; pkWalk; pkWalk = pkWalk->m_pkBaseRTTI)
+        {
+            if (pkWalk == pkRTTI)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const char* m_pcName;
+    const NiRTTI* m_pkBaseRTTI;
+};
+
+// The type record of a class, its GetRTTI and the null-safe type queries as members and statics.
+#define NiDeclareRTTI(classname)                                                                             \
+public:                                                                                                      \
+    static const NiRTTI ms_RTTI;                                                                             \
+    const NiRTTI* GetRTTI() const override                                                                   \
+    {                                                                                                        \
+        return &ms_RTTI;                                                                                     \
+    }                                                                                                        \
+    NiDeclareRTTIQueries(classname)
+
+// For the first class of a hierarchy: GetRTTI becomes virtual here.
+#define NiDeclareRootRTTI(classname)                                                                         \
+public:                                                                                                      \
+    static const NiRTTI ms_RTTI;                                                                             \
+    virtual const NiRTTI* GetRTTI() const                                                                    \
+    {                                                                                                        \
+        return &ms_RTTI;                                                                                     \
+    }                                                                                                        \
+    NiDeclareRTTIQueries(classname)
+
+#define NiDeclareRTTIQueries(classname)                                                                      \
+    bool IsExactKindOf(const NiRTTI* pkRTTI) const                                                           \
+    {                                                                                                        \
+        return GetRTTI() == pkRTTI;                                                                          \
+    }                                                                                                        \
+    static bool IsExactKindOf(const NiRTTI* pkRTTI, const classname* pkObject)                               \
+    {                                                                                                        \
+        return pkObject && pkObject->IsExactKindOf(pkRTTI);                                                  \
+    }                                                                                                        \
+    bool IsKindOf(const NiRTTI* pkRTTI) const                                                                \
+    {                                                                                                        \
+        return GetRTTI()->IsKindOf(pkRTTI);                                                                  \
+    }                                                                                                        \
+    static bool IsKindOf(const NiRTTI* pkRTTI, const classname* pkObject)                                    \
+    {                                                                                                        \
+        return pkObject && pkObject->IsKindOf(pkRTTI);                                                       \
+    }                                                                                                        \
+    classname* DynamicCast(const NiRTTI* pkRTTI) const                                                       \
+    {                                                                                                        \
+        return IsKindOf(pkRTTI) ? const_cast<classname*>(this) : nullptr;                                    \
+    }                                                                                                        \
+    static classname* DynamicCast(const NiRTTI* pkRTTI, const classname* pkObject)                           \
+    {                                                                                                        \
+        return pkObject ? pkObject->DynamicCast(pkRTTI) : nullptr;                                           \
+    }
+
+#define NiImplementRootRTTI(classname) const NiRTTI classname::ms_RTTI(#classname, nullptr)
+#define NiImplementRTTI(classname, baseclassname)                                                            \
+    const NiRTTI classname::ms_RTTI(#classname, &baseclassname::ms_RTTI)
+
+// Null-safe queries by class name: NiIsKindOf(NiNode, pkObject), NiDynamicCast(NiNode, pkObject).
+#define NiIsExactKindOf(classname, pkObject) ((pkObject) && (pkObject)->GetRTTI() == &classname::ms_RTTI)
+#define NiIsKindOf(classname, pkObject) ((pkObject) && (pkObject)->GetRTTI()->IsKindOf(&classname::ms_RTTI))
+#define NiDynamicCast(classname, pkObject)                                                                   \
+    (NiIsKindOf(classname, pkObject) ? static_cast<classname*>(pkObject) : nullptr)

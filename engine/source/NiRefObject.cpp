@@ -1,0 +1,3 @@
+#include "NiRefObject.h"
+
+NiRefObject::~NiRefObject() = default;
