@@ -1,9 +1,16 @@
 // A program outside the project that only sees the installed headers and libraries.
-#include <Logger.h>
+#include <NiPointer.h>
 #include <NiRefObject.h>
+
+namespace
+{
+class Counted : public NiRefObject
+{
+};
+} // namespace
 
 int main()
 {
-    korvo::Logger::SetLogLevel(2);
-    return korvo::Logger::GetLogLevel() == 2 ? 0 : 1;
+    NiPointer<Counted> spObject = new Counted;
+    return spObject->GetRefCount() == 1 ? 0 : 1;
 }

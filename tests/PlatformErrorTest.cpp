@@ -1,0 +1,37 @@
+#include "platform/Error.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace korvo::platform;
+
+TEST(PlatformError, ErrnoMapsToWindowsCodes)
+{
+    const struct
+    {
+        int iErrno;
+        std::uint32_t uiExpected;
+    } akCases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EBADF, 6}, {EEXIST, 183}, {EINVAL, 87}};
+    for (const auto& kCase : akCases)
+        EXPECT_EQ(ErrorFromErrno(kCase.iErrno), kCase.uiExpected) << kCase.iErrno;
+}
+
+TEST(PlatformError, LastErrorIsPerThread)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    std::uint32_t uiOther = 1;
+    std::thread([&] { uiOther = GetLastError(); }).join();
+    EXPECT_EQ(uiOther, 0u);
+    EXPECT_EQ(GetLastError(), 5u);
+}
+
+TEST(PlatformError, TextIsBoundedAndMissingForUnknownCodes)
+{
+    char acText[260];
+    EXPECT_GT(GetErrorText(2, acText, sizeof(acText)), 0u);
+    EXPECT_STREQ(acText, "The system cannot find the file specified.\r\n");
+    EXPECT_EQ(GetErrorText(2, acText, 5), 4u);
+    EXPECT_STREQ(acText, "The ");
+    EXPECT_EQ(GetErrorText(0xDEADu, acText, sizeof(acText)), 0u);
+}

@@ -1,0 +1,63 @@
+#include "NiRTTI.h"
+#include "NiPointer.h"
+#include "NiRefObject.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class Base : public NiRefObject
+{
+    NiDeclareRootRTTI(Base);
+
+public:
+    explicit Base(int* piDeleted = nullptr) : m_piDeleted(piDeleted) {}
+    ~Base() override
+    {
+        if (m_piDeleted)
+            ++*m_piDeleted;
+    }
+
+private:
+    int* m_piDeleted;
+};
+
+class Derived : public Base
+{
+    NiDeclareRTTI(Derived);
+
+public:
+    using Base::Base;
+};
+
+NiImplementRootRTTI(Base);
+NiImplementRTTI(Derived, Base);
+} // namespace
+
+TEST(NiRTTI, KindQueriesWalkTheBaseChainAndAreNullSafe)
+{
+    NiPointer<Base> spDerived = new Derived;
+    EXPECT_STREQ(spDerived->GetRTTI()->GetName(), "Derived");
+    EXPECT_TRUE(spDerived->IsKindOf(&Base::ms_RTTI));
+    EXPECT_FALSE(spDerived->IsExactKindOf(&Base::ms_RTTI));
+    EXPECT_EQ(Base::DynamicCast(&Derived::ms_RTTI, spDerived), spDerived.Get());
+    EXPECT_FALSE(Base::IsKindOf(&Base::ms_RTTI, nullptr));
+    EXPECT_EQ(Base::DynamicCast(&Base::ms_RTTI, nullptr), nullptr);
+    NiPointer<Base> spBase = new Base;
+    EXPECT_EQ(NiDynamicCast(Derived, spBase.Get()), nullptr);
+}
+
+TEST(NiPointer, LastReleaseDeletesOnce)
+{
+    int iDeleted = 0;
+    {
+        NiPointer<Base> spFirst = new Base(&iDeleted);
+        NiPointer<Base> spSecond = spFirst;
+        EXPECT_EQ(spFirst->GetRefCount(), 2u);
+        spFirst = nullptr;
+        EXPECT_EQ(iDeleted, 0);
+        spSecond = spSecond; // self-assignment keeps the object
+        EXPECT_EQ(spSecond->GetRefCount(), 1u);
+    }
+    EXPECT_EQ(iDeleted, 1);
+}
