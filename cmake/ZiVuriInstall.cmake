@@ -22,5 +22,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZiVuriConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/ZiVuriConfig.cmake ${PROJECT_BINARY_DIR}/ZiVuriConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZiVuri)
 
+# The .pc file finds its prefix from its own location, so the package can be installed anywhere.
+file(RELATIVE_PATH ZIVURI_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" ZIVURI_PC_TO_PREFIX "${ZIVURI_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zivuri.pc.in ${PROJECT_BINARY_DIR}/zivuri.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zivuri.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
