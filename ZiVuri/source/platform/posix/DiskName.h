@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+
+// Windows names on a POSIX disk: '\' becomes '/', '.' and '..' are resolved by name (as Windows does,
+// without looking at the disk) and a name that does not exist as written is looked up component by
+// component without regard to letter case.
+namespace korvo::platform::posix
+{
+// The disk form of a name, resolved lexically. Empty for an empty name.
+std::string NormaliseName(const char* pcName);
+
+struct ResolvedName
+{
+    std::string kPath; // the path to hand to the system
+    struct stat kStat; // valid when the name exists
+};
+
+// Finds the name on disk. Returns ERROR_SUCCESS when it exists (kPath names it, kStat describes it);
+// ERROR_FILE_NOT_FOUND when every folder on the way exists but the last component does not (kPath is
+// then the existing folder followed by the last component as given, ready to be created);
+// ERROR_PATH_NOT_FOUND when a folder on the way is missing or is not a folder; another code when the
+// system refuses to look (access denied).
+std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved);
+
+// ASCII letters compared without regard to case, as the file system does.
+int CompareNoCase(const char* pcA, const char* pcB);
+bool EqualsNoCase(const char* pcA, const char* pcB);
+
+// Splits a disk path into its folder ("." when it has none) and its last component.
+void SplitLastComponent(const std::string& kPath, std::string& kFolder, std::string& kName);
+} // namespace korvo::platform::posix

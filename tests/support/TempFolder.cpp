@@ -1,0 +1,55 @@
+#include "support/TempFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder()
+{
+    std::string kTemplate = (fs::temp_directory_path() / "zivuri-XXXXXX").string();
+    if (mkdtemp(kTemplate.data()))
+        m_kPath = kTemplate;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code kError;
+    if (!m_kPath.empty())
+    {
+        // Read-only entries left by a test must not keep the folder alive.
+        for (const auto& kEntry : fs::recursive_directory_iterator(m_kPath, kError))
+            fs::permissions(kEntry.path(), fs::perms::owner_all, fs::perm_options::add, kError);
+        fs::remove_all(m_kPath, kError);
+    }
+}
+
+std::string TempFolder::Write(const std::string& kRelative, const std::string& kContents) const
+{
+    const fs::path kFull = fs::path(m_kPath) / kRelative;
+    fs::create_directories(kFull.parent_path());
+    std::ofstream(kFull, std::ios::binary) << kContents;
+    return kFull.string();
+}
+
+std::string TempFolder::Read(const std::string& kRelative) const
+{
+    std::ifstream kIn(fs::path(m_kPath) / kRelative, std::ios::binary);
+    std::ostringstream kOut;
+    kOut << kIn.rdbuf();
+    return kOut.str();
+}
+
+std::string TempFolder::MakeFolder(const std::string& kRelative) const
+{
+    const fs::path kFull = fs::path(m_kPath) / kRelative;
+    fs::create_directories(kFull);
+    return kFull.string();
+}
+
+bool TempFolder::Exists(const std::string& kRelative) const
+{
+    return fs::exists(fs::path(m_kPath) / kRelative);
+}
