@@ -1,6 +1,6 @@
 #include "platform/Error.h"
 #include "platform/File.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ std::string ReadAll(FileHandle hFile)
 
 TEST(PlatformFile, DispositionsAndTheirErrors)
 {
-    TempFolder kDir;
+    ScratchFolder kDir;
     kDir.Write("exists.txt", "old");
     kDir.MakeFolder("folder");
     const struct
@@ -79,7 +79,7 @@ TEST(PlatformFile, DispositionsAndTheirErrors)
 
 TEST(PlatformFile, NamesAreWindowsNamesWithoutLetterCase)
 {
-    TempFolder kDir;
+    ScratchFolder kDir;
     kDir.Write("Data/Textures/Wall.DDS", "wall");
     const std::string kBackslashed = kDir.Path() + "\\data\\TEXTURES\\.\\..\\textures\\wall.dds";
     FileHandle hFile = Open(kBackslashed, FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING);
@@ -110,7 +110,7 @@ TEST(PlatformFile, NamesAreWindowsNamesWithoutLetterCase)
 
 TEST(PlatformFile, SharingRefusesConflictingOpenersWithoutHarm)
 {
-    TempFolder kDir;
+    ScratchFolder kDir;
     const std::string kName = kDir.Write("shared.bin", "keep me");
     const FileHandle hReader = Open(kName, FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING);
     ASSERT_NE(hReader, INVALID_FILE_HANDLE);
@@ -134,7 +134,7 @@ TEST(PlatformFile, SharingRefusesConflictingOpenersWithoutHarm)
 
 TEST(PlatformFile, ReadWriteSeekAndSize)
 {
-    TempFolder kDir;
+    ScratchFolder kDir;
     const FileHandle hFile = FileOpen((kDir / "rw.bin").c_str(), FILE_ACCESS_READ | FILE_ACCESS_WRITE,
                                       SHARING_NONE, DISPOSITION_CREATE_NEW, FILE_HINT_SEQUENTIAL);
     ASSERT_NE(hFile, INVALID_FILE_HANDLE);
@@ -174,7 +174,7 @@ TEST(PlatformFile, ReadWriteSeekAndSize)
 
 TEST(PlatformFile, TransfersAgainstTheHandlesAccessAreDenied)
 {
-    TempFolder kDir;
+    ScratchFolder kDir;
     const std::string kName = kDir.Write("ro.bin", "abc");
     const FileHandle hFile = Open(kName, FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING);
     std::uint32_t uiDone = 0;
@@ -185,7 +185,7 @@ TEST(PlatformFile, TransfersAgainstTheHandlesAccessAreDenied)
 
 TEST(PlatformFile, PositionedTransfersLeaveThePositionAlone)
 {
-    TempFolder kDir;
+    ScratchFolder kDir;
     const FileHandle hFile = FileOpen((kDir / "at.bin").c_str(), FILE_ACCESS_READ | FILE_ACCESS_WRITE,
                                       SHARING_NONE, DISPOSITION_CREATE_NEW, FILE_HINT_RANDOM_ACCESS);
     std::uint32_t uiDone = 0;
@@ -204,7 +204,7 @@ TEST(PlatformFile, PositionedTransfersLeaveThePositionAlone)
 
 TEST(PlatformFile, ManyThreadsReadOneHandleAtTheirOwnOffsets)
 {
-    TempFolder kDir;
+    ScratchFolder kDir;
     std::string kData(1 << 16, '\0');
     for (std::size_t i = 0; i < kData.size(); ++i)
         kData[i] = static_cast<char>(i * 7 + i / 256);
@@ -235,7 +235,7 @@ TEST(PlatformFile, ManyThreadsReadOneHandleAtTheirOwnOffsets)
 
 TEST(PlatformFile, OverlappedTransfersCompleteAtStartAndSignal)
 {
-    TempFolder kDir;
+    ScratchFolder kDir;
     const FileHandle hFile =
         Open(kDir.Write("ov.bin", "0123456789"), FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING);
     Overlapped kOverlapped = {};

@@ -1,4 +1,4 @@
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,14 +7,14 @@
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder()
+ScratchFolder::ScratchFolder()
 {
     std::string kTemplate = (fs::temp_directory_path() / "zivuri-XXXXXX").string();
     if (mkdtemp(kTemplate.data()))
         m_kPath = kTemplate;
 }
 
-TempFolder::~TempFolder()
+ScratchFolder::~ScratchFolder()
 {
     std::error_code kError;
     if (!m_kPath.empty())
@@ -26,7 +26,7 @@ TempFolder::~TempFolder()
     }
 }
 
-std::string TempFolder::Write(const std::string& kRelative, const std::string& kContents) const
+std::string ScratchFolder::Write(const std::string& kRelative, const std::string& kContents) const
 {
     const fs::path kFull = fs::path(m_kPath) / kRelative;
     fs::create_directories(kFull.parent_path());
@@ -34,7 +34,7 @@ std::string TempFolder::Write(const std::string& kRelative, const std::string& k
     return kFull.string();
 }
 
-std::string TempFolder::Read(const std::string& kRelative) const
+std::string ScratchFolder::Read(const std::string& kRelative) const
 {
     std::ifstream kIn(fs::path(m_kPath) / kRelative, std::ios::binary);
     std::ostringstream kOut;
@@ -42,14 +42,14 @@ std::string TempFolder::Read(const std::string& kRelative) const
     return kOut.str();
 }
 
-std::string TempFolder::MakeFolder(const std::string& kRelative) const
+std::string ScratchFolder::MakeFolder(const std::string& kRelative) const
 {
     const fs::path kFull = fs::path(m_kPath) / kRelative;
     fs::create_directories(kFull);
     return kFull.string();
 }
 
-bool TempFolder::Exists(const std::string& kRelative) const
+bool ScratchFolder::Exists(const std::string& kRelative) const
 {
     return fs::exists(fs::path(m_kPath) / kRelative);
 }

@@ -3,13 +3,13 @@
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with everything in it at destruction.
-class TempFolder
+class ScratchFolder
 {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     // The folder, with '/' separators and no trailing separator.
     const std::string& Path() const { return m_kPath; }
