@@ -35,20 +35,20 @@ private:
 // The type record of a class, its GetRTTI and the null-safe type queries as members and statics.
 #define NiDeclareRTTI(classname)                                                                             \
 public:                                                                                                      \
-    static const NiRTTI ms_RTTI;                                                                             \
+    static const NiRTTI m_RTTI;                                                                              \
     const NiRTTI* GetRTTI() const override                                                                   \
     {                                                                                                        \
-        return &ms_RTTI;                                                                                     \
+        return &m_RTTI;                                                                                      \
     }                                                                                                        \
     NiDeclareRTTIQueries(classname)
 
 // For the first class of a hierarchy: GetRTTI becomes virtual here.
 #define NiDeclareRootRTTI(classname)                                                                         \
 public:                                                                                                      \
-    static const NiRTTI ms_RTTI;                                                                             \
+    static const NiRTTI m_RTTI;                                                                              \
     virtual const NiRTTI* GetRTTI() const                                                                    \
     {                                                                                                        \
-        return &ms_RTTI;                                                                                     \
+        return &m_RTTI;                                                                                      \
     }                                                                                                        \
     NiDeclareRTTIQueries(classname)
 
@@ -78,12 +78,12 @@ public:                                                                         
         return pkObject ? pkObject->DynamicCast(pkRTTI) : nullptr;                                           \
     }
 
-#define NiImplementRootRTTI(classname) const NiRTTI classname::ms_RTTI(#classname, nullptr)
+#define NiImplementRootRTTI(classname) const NiRTTI classname::m_RTTI(#classname, nullptr)
 #define NiImplementRTTI(classname, baseclassname)                                                            \
-    const NiRTTI classname::ms_RTTI(#classname, &baseclassname::ms_RTTI)
+    const NiRTTI classname::m_RTTI(#classname, &baseclassname::m_RTTI)
 
 // Null-safe queries by class name: NiIsKindOf(NiNode, pkObject), NiDynamicCast(NiNode, pkObject).
-#define NiIsExactKindOf(classname, pkObject) ((pkObject) && (pkObject)->GetRTTI() == &classname::ms_RTTI)
-#define NiIsKindOf(classname, pkObject) ((pkObject) && (pkObject)->GetRTTI()->IsKindOf(&classname::ms_RTTI))
+#define NiIsExactKindOf(classname, pkObject) ((pkObject) && (pkObject)->GetRTTI() == &classname::m_RTTI)
+#define NiIsKindOf(classname, pkObject) ((pkObject) && (pkObject)->GetRTTI()->IsKindOf(&classname::m_RTTI))
 #define NiDynamicCast(classname, pkObject)                                                                   \
     (NiIsKindOf(classname, pkObject) ? static_cast<classname*>(pkObject) : nullptr)

@@ -38,11 +38,11 @@ TEST(NiRTTI, KindQueriesWalkTheBaseChainAndAreNullSafe)
 {
     NiPointer<Base> spDerived = new Derived;
     EXPECT_STREQ(spDerived->GetRTTI()->GetName(), "Derived");
-    EXPECT_TRUE(spDerived->IsKindOf(&Base::ms_RTTI));
-    EXPECT_FALSE(spDerived->IsExactKindOf(&Base::ms_RTTI));
-    EXPECT_EQ(Base::DynamicCast(&Derived::ms_RTTI, spDerived), spDerived.Get());
-    EXPECT_FALSE(Base::IsKindOf(&Base::ms_RTTI, nullptr));
-    EXPECT_EQ(Base::DynamicCast(&Base::ms_RTTI, nullptr), nullptr);
+    EXPECT_TRUE(spDerived->IsKindOf(&Base::m_RTTI));
+    EXPECT_FALSE(spDerived->IsExactKindOf(&Base::m_RTTI));
+    EXPECT_EQ(Base::DynamicCast(&Derived::m_RTTI, spDerived), spDerived.Get());
+    EXPECT_FALSE(Base::IsKindOf(&Base::m_RTTI, nullptr));
+    EXPECT_EQ(Base::DynamicCast(&Base::m_RTTI, nullptr), nullptr);
     NiPointer<Base> spBase = new Base;
     EXPECT_EQ(NiDynamicCast(Derived, spBase.Get()), nullptr);
 }
