@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ZiVuriExport.h"
+
+#include <cstdint>
+
+// The high-resolution monotonic counter.
+namespace korvo::platform
+{
+// The counter now, in counts. False (with the last error set) when there is no such counter.
+ZIVURI_API bool QueryPerformanceCounter(std::int64_t* piCount);
+
+// Counts per second.
+ZIVURI_API bool QueryPerformanceFrequency(std::int64_t* piFrequency);
+} // namespace korvo::platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ZiVuriExport.h"
+
+#include <cstdint>
+
+// The file name of the running executable.
+namespace korvo::platform
+{
+// Copies the executable's full path, bounded to uiSize including the terminator, and returns its length.
+// When the name does not fit it is cut, uiSize is returned and the last error is
+// ERROR_INSUFFICIENT_BUFFER; 0 on failure.
+ZIVURI_API std::uint32_t GetModuleFileNameA(char* pcBuffer, std::uint32_t uiSize);
+} // namespace korvo::platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ZiVuriExport.h"
+
+#include <cstdint>
+
+// Thread-local slots, one pointer per thread and slot.
+namespace korvo::platform
+{
+constexpr std::uint32_t TLS_OUT_OF_INDEXES = 0xFFFFFFFFu;
+
+// Called when a thread that holds a non-null value in the slot ends, with that value. Windows has no such
+// hook (there the library's thread-detach step does the work); on POSIX it is the only moment left.
+using TlsDestructor = void (*)(void* pvValue);
+
+// Allocates a slot (every thread starts with null in it). Returns TLS_OUT_OF_INDEXES on failure.
+ZIVURI_API std::uint32_t TlsAlloc(TlsDestructor pfnDestructor = nullptr);
+
+// Releases a slot. Values still stored by other threads are not destroyed.
+ZIVURI_API bool TlsFree(std::uint32_t uiIndex);
+
+// The calling thread's value; null when none was stored.
+ZIVURI_API void* TlsGetValue(std::uint32_t uiIndex);
+
+ZIVURI_API bool TlsSetValue(std::uint32_t uiIndex, void* pvValue);
+} // namespace korvo::platform
