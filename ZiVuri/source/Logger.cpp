@@ -1,0 +1,502 @@
+#include "Logger.h"
+
+#include "platform/Debug.h"
+#include "platform/Error.h"
+#include "platform/Module.h"
+#include "platform/Tls.h"
+
+#include <NiColor.h>
+#include <NiColorA.h>
+#include <NiLogger.h>
+#include <NiMatrix3.h>
+#include <NiPoint3.h>
+#include <NiQuaternion.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace korvo
+{
+std::atomic<Logger*> Logger::ms_Singleton{nullptr};
+std::atomic<unsigned int> Logger::ms_LogLevel{0};
+std::atomic<bool> Logger::ms_LogEnabled{false};
+bool Logger::ms_FlushState = false;
+std::atomic<std::uint32_t> Logger::ms_TLSIndex{Logger::NO_TLS_INDEX};
+NiTPointerMap<unsigned int, int> Logger::ms_NiLogMap(37);
+
+namespace
+{
+constexpr char WARNING_BANNER[] = "\n******************************\nWARNING:\n";
+constexpr char ERROR_BANNER[] = "******************************\nERROR:\n";
+constexpr std::size_t NAME_SIZE = 260;
+constexpr int NO_LOG_HANDLE = -1;
+
+// The per-thread buffer of a thread that ends while holding one.
+void FreeThreadBuffer(void* pvBuffer)
+{
+    std::free(pvBuffer);
+}
+
+void FormatVariadic(char* pcBuffer, const char* pcFormat, std::va_list kArguments)
+{
+    if (std::vsnprintf(pcBuffer, Logger::FORMAT_SIZE, pcFormat, kArguments) < 0)
+        pcBuffer[0] = '\0';
+}
+
+// A text taken as a format with no arguments.
+void FormatText(char* pcBuffer, const char* pcFormat, ...)
+{
+    std::va_list kArguments;
+    va_start(kArguments, pcFormat);
+    FormatVariadic(pcBuffer, pcFormat, kArguments);
+    va_end(kArguments);
+}
+
+// The executable's full path with everything from its last '.' replaced by ".log".
+bool BuildDefaultLogName(char* pcName)
+{
+    const std::uint32_t uiLength = platform::GetModuleFileNameA(pcName, NAME_SIZE);
+    if (uiLength == 0 || uiLength >= NAME_SIZE)
+        return false;
+    if (char* pcDot = std::strrchr(pcName, '.'))
+        *pcDot = '\0';
+    const std::size_t uiBaseLength = std::strlen(pcName);
+    if (uiBaseLength + sizeof(".log") > NAME_SIZE)
+        return false;
+    std::memcpy(pcName + uiBaseLength, ".log", sizeof(".log"));
+    return true;
+}
+
+// A closed handle may be given to the next log opened; the id's messages must not follow it there.
+void UnrouteMessageType(unsigned int uiId, int iHandle)
+{
+    NiLogMessageOptions& kOptions = NiLogger::ms_akMessageOptions[uiId + Logger::MESSAGE_TYPE_OFFSET];
+    if (kOptions.m_iLogID == iHandle)
+        kOptions.m_iLogID = NO_LOG_HANDLE;
+}
+} // namespace
+
+Logger::Logger()
+{
+    Logger* pkPrevious = ms_Singleton.exchange(this);
+    if (pkPrevious && pkPrevious != this)
+        delete pkPrevious;
+}
+
+Logger::~Logger()
+{
+    Logger* pkExpected = this;
+    ms_Singleton.compare_exchange_strong(pkExpected, nullptr);
+}
+
+bool Logger::SetLogFlushState(bool bFlush)
+{
+    const bool bPrevious = ms_FlushState;
+    ms_FlushState = bFlush;
+    return bPrevious;
+}
+
+bool Logger::Passes(unsigned int uiLevel)
+{
+    return ms_Singleton.load(std::memory_order_relaxed) &&
+           uiLevel <= ms_LogLevel.load(std::memory_order_relaxed) &&
+           ms_LogEnabled.load(std::memory_order_relaxed);
+}
+
+void Logger::Dispatch(Kind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcText)
+{
+    Logger* pkLogger = ms_Singleton.load(std::memory_order_acquire);
+    if (!pkLogger)
+        return;
+    switch (eKind)
+    {
+    case Kind::Log:
+        pkLogger->_Log(uiId, uiLevel, pcText);
+        break;
+    case Kind::Warn:
+        pkLogger->_LogWarn(uiId, uiLevel, pcText);
+        break;
+    case Kind::Error:
+        pkLogger->_LogError(uiId, uiLevel, pcText);
+        break;
+    }
+}
+
+#define KORVO_LOG_FORMATTED(kind, id, level, format)                                                         \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!Passes(level) || !(format))                                                                     \
+            return;                                                                                          \
+        char* pcBuffer = GetBuffer();                                                                        \
+        if (!pcBuffer)                                                                                       \
+            return;                                                                                          \
+        std::va_list kArguments;                                                                             \
+        va_start(kArguments, format);                                                                        \
+        FormatVariadic(pcBuffer, format, kArguments);                                                        \
+        va_end(kArguments);                                                                                  \
+        Dispatch(kind, id, level, pcBuffer);                                                                 \
+    } while (false)
+
+void Logger::Log(unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...)
+{
+    KORVO_LOG_FORMATTED(Kind::Log, uiId, uiLevel, pcFormat);
+}
+
+void Logger::LogWarn(unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...)
+{
+    KORVO_LOG_FORMATTED(Kind::Warn, uiId, uiLevel, pcFormat);
+}
+
+void Logger::LogError(unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...)
+{
+    KORVO_LOG_FORMATTED(Kind::Error, uiId, uiLevel, pcFormat);
+}
+
+#undef KORVO_LOG_FORMATTED
+
+#define KORVO_LOG_TEXT(kind, text)                                                                           \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!Passes(0) || !(text))                                                                           \
+            return;                                                                                          \
+        char* pcBuffer = GetBuffer();                                                                        \
+        if (!pcBuffer)                                                                                       \
+            return;                                                                                          \
+        FormatText(pcBuffer, text);                                                                          \
+        Dispatch(kind, SCRIPT_LOG_ID, 0, pcBuffer);                                                          \
+    } while (false)
+
+void Logger::Log(const char* pcText)
+{
+    KORVO_LOG_TEXT(Kind::Log, pcText);
+}
+
+void Logger::LogWarn(const char* pcText)
+{
+    KORVO_LOG_TEXT(Kind::Warn, pcText);
+}
+
+void Logger::LogError(const char* pcText)
+{
+    KORVO_LOG_TEXT(Kind::Error, pcText);
+}
+
+#undef KORVO_LOG_TEXT
+
+void Logger::LogAll(unsigned int uiLevel, const char* pcFormat, ...)
+{
+    if (!Passes(uiLevel) || !pcFormat)
+        return;
+    char* pcBuffer = GetBuffer();
+    if (!pcBuffer)
+        return;
+    std::va_list kArguments;
+    va_start(kArguments, pcFormat);
+    FormatVariadic(pcBuffer, pcFormat, kArguments);
+    va_end(kArguments);
+    NiTMapIterator kPos = ms_NiLogMap.GetFirstPos();
+    while (kPos)
+    {
+        unsigned int uiId;
+        int iHandle;
+        ms_NiLogMap.GetNext(kPos, uiId, iHandle);
+        Dispatch(Kind::Log, uiId, uiLevel, pcBuffer);
+    }
+}
+
+void Logger::OutOfMemory(const char* pcFile, unsigned int uiLine)
+{
+    LogError(0, 0, "%s@%i: OUT OF MEMORY\n", pcFile, static_cast<int>(uiLine));
+}
+
+void Logger::SystemError(const char* pcFile, unsigned int uiLine, const char* pcFunction,
+                         unsigned int uiError)
+{
+    char acText[NAME_SIZE];
+    if (platform::GetErrorText(uiError, acText, sizeof(acText)) > 0)
+        LogError(0, 3, "%s@%i\n\t%s() failed returning %i:\n%s\n", pcFile, static_cast<int>(uiLine),
+                 pcFunction, static_cast<int>(uiError), acText);
+    else
+        LogError(0, 3, "%s@%i\n\t%s() failed returning %i\n", pcFile, static_cast<int>(uiLine), pcFunction,
+                 static_cast<int>(uiError));
+}
+
+namespace
+{
+// Vectors and colours are both three consecutive floats and share one routine.
+void DumpThreeFloats(unsigned int uiId, unsigned int uiLevel, float fFirst, float fSecond, float fThird)
+{
+    Logger::Log(uiId, uiLevel, "(%0.3f, %0.3f, %0.3f)\n", static_cast<double>(fFirst),
+                static_cast<double>(fSecond), static_cast<double>(fThird));
+}
+
+void DumpFourFloats(unsigned int uiId, unsigned int uiLevel, float fFirst, float fSecond, float fThird,
+                    float fFourth)
+{
+    Logger::Log(uiId, uiLevel, "(%0.3f, %0.3f, %0.3f, %0.3f)\n", static_cast<double>(fFirst),
+                static_cast<double>(fSecond), static_cast<double>(fThird), static_cast<double>(fFourth));
+}
+} // namespace
+
+void Logger::DumpVector(unsigned int uiId, unsigned int uiLevel, const NiPoint3& kVector)
+{
+    DumpThreeFloats(uiId, uiLevel, kVector.x, kVector.y, kVector.z);
+}
+
+void Logger::DumpColor(unsigned int uiId, unsigned int uiLevel, const NiColor& kColor)
+{
+    DumpThreeFloats(uiId, uiLevel, kColor.r, kColor.g, kColor.b);
+}
+
+void Logger::DumpColorA(unsigned int uiId, unsigned int uiLevel, const NiColorA& kColor)
+{
+    DumpFourFloats(uiId, uiLevel, kColor.r, kColor.g, kColor.b, kColor.a);
+}
+
+void Logger::DumpQuaternion(unsigned int uiId, unsigned int uiLevel, const NiQuaternion& kQuaternion)
+{
+    DumpFourFloats(uiId, uiLevel, kQuaternion.GetX(), kQuaternion.GetY(), kQuaternion.GetZ(),
+                   kQuaternion.GetW());
+}
+
+void Logger::DumpMatrix(unsigned int uiId, unsigned int uiLevel, const NiMatrix3& kMatrix)
+{
+    double adEntry[9];
+    for (unsigned int uiRow = 0; uiRow < 3; ++uiRow)
+    {
+        for (unsigned int uiColumn = 0; uiColumn < 3; ++uiColumn)
+            adEntry[uiRow * 3 + uiColumn] = static_cast<double>(kMatrix.GetEntry(uiRow, uiColumn));
+    }
+    Log(uiId, uiLevel, "(%0.3f, %0.3f, %0.3f,\n %0.3f, %0.3f, %0.3f,\n %0.3f, %0.3f, %0.3f)\n", adEntry[0],
+        adEntry[1], adEntry[2], adEntry[3], adEntry[4], adEntry[5], adEntry[6], adEntry[7], adEntry[8]);
+}
+
+bool Logger::SetLogFile(const char* pcPath, unsigned int uiId)
+{
+    const unsigned int uiMessageType = uiId + MESSAGE_TYPE_OFFSET;
+    if (uiMessageType >= MESSAGE_TYPE_COUNT)
+    {
+        platform::OutputDebugStringA("Log-Id out of range\n");
+        return false;
+    }
+
+    char acName[NAME_SIZE];
+    if (!pcPath || !*pcPath)
+    {
+        if (!BuildDefaultLogName(acName))
+            return false;
+    }
+    else
+    {
+        std::strncpy(acName, pcPath, NAME_SIZE - 1);
+        acName[NAME_SIZE - 1] = '\0';
+    }
+
+    const int iHandle = NiLogger::OpenLog(acName, NiLogger::OPEN_OVERWRITE, ms_FlushState, ms_FlushState);
+    if (iHandle < 0)
+    {
+        platform::MessageBoxA("Failed to open Log-file!", "Error", platform::MB_ICONERROR);
+        platform::OutputDebugStringA("Failed to open log-file\n");
+        return false;
+    }
+
+    // Each entry of the map holds one opening of its engine log: reopening an id gives the old one back.
+    int iPrevious;
+    const bool bReplacing = ms_NiLogMap.GetAt(uiId, iPrevious);
+    ms_NiLogMap.SetAt(uiId, iHandle);
+    if (bReplacing)
+        NiLogger::CloseLog(iPrevious);
+    NiLogger::ms_akMessageOptions[uiMessageType].m_iLogID = iHandle;
+    return true;
+}
+
+void Logger::CloseLog(unsigned int uiId)
+{
+    int iHandle;
+    if (!ms_NiLogMap.GetAt(uiId, iHandle))
+        return;
+    NiLogger::CloseLog(iHandle);
+    ms_NiLogMap.RemoveAt(uiId);
+    UnrouteMessageType(uiId, iHandle);
+}
+
+bool Logger::Startup()
+{
+    if (ms_TLSIndex.load() == NO_TLS_INDEX)
+    {
+        const std::uint32_t uiIndex = platform::TlsAlloc(FreeThreadBuffer);
+        if (uiIndex == platform::TLS_OUT_OF_INDEXES)
+        {
+            platform::OutputDebugStringA("TlsAlloc() failed\n");
+            return false;
+        }
+        ms_TLSIndex.store(uiIndex);
+    }
+    if (!AttachThread())
+        return false;
+    return new (std::nothrow) Logger != nullptr;
+}
+
+void Logger::Shutdown()
+{
+    if (!ms_NiLogMap.IsEmpty())
+    {
+        NiTMapIterator kPos = ms_NiLogMap.GetFirstPos();
+        while (kPos)
+        {
+            unsigned int uiId;
+            int iHandle;
+            ms_NiLogMap.GetNext(kPos, uiId, iHandle);
+            NiLogger::CloseLog(iHandle);
+            UnrouteMessageType(uiId, iHandle);
+        }
+        ms_NiLogMap.RemoveAll();
+    }
+    delete ms_Singleton.exchange(nullptr);
+    if (ms_TLSIndex.load() != NO_TLS_INDEX)
+        FreeTLSIndex();
+}
+
+bool Logger::AttachThread()
+{
+    const std::uint32_t uiIndex = ms_TLSIndex.load(std::memory_order_acquire);
+    if (uiIndex == NO_TLS_INDEX)
+    {
+        platform::OutputDebugStringA("ThreadAttach() called with ms_TLSIndex==-1\n");
+        return true;
+    }
+    if (platform::TlsGetValue(uiIndex))
+        return true;
+    void* pvBuffer = std::malloc(BUFFER_SIZE);
+    if (!pvBuffer)
+    {
+        platform::OutputDebugStringA("Allocating the Logger-buffer failed!\n");
+        return false;
+    }
+    if (!platform::TlsSetValue(uiIndex, pvBuffer))
+    {
+        platform::OutputDebugStringA("TlsSetValue() failed\n");
+        std::free(pvBuffer);
+        return false;
+    }
+    return true;
+}
+
+void Logger::DetachThread()
+{
+    const std::uint32_t uiIndex = ms_TLSIndex.load(std::memory_order_acquire);
+    if (uiIndex == NO_TLS_INDEX)
+        return;
+    if (void* pvBuffer = platform::TlsGetValue(uiIndex))
+    {
+        platform::TlsSetValue(uiIndex, nullptr);
+        std::free(pvBuffer);
+    }
+}
+
+bool Logger::InitTLSIndex()
+{
+    const bool bExisted = ms_TLSIndex.load() != NO_TLS_INDEX;
+    if (!bExisted)
+    {
+        const std::uint32_t uiIndex = platform::TlsAlloc(FreeThreadBuffer);
+        if (uiIndex == platform::TLS_OUT_OF_INDEXES)
+        {
+            platform::OutputDebugStringA("TlsAlloc() failed\n");
+            return false;
+        }
+        ms_TLSIndex.store(uiIndex);
+    }
+    AttachThread();
+    return bExisted;
+}
+
+void Logger::FreeTLSIndex()
+{
+    DetachThread();
+    if (!platform::TlsFree(ms_TLSIndex.load()))
+        platform::OutputDebugStringA("TlsFree() failed\n");
+    ms_TLSIndex.store(NO_TLS_INDEX);
+}
+
+// A thread's first message gives it its buffer; the slot's destructor frees it when the thread ends.
+char* Logger::GetBuffer()
+{
+    const std::uint32_t uiIndex = ms_TLSIndex.load(std::memory_order_acquire);
+    if (uiIndex == NO_TLS_INDEX)
+        return nullptr;
+    char* pcBuffer = static_cast<char*>(platform::TlsGetValue(uiIndex));
+    if (pcBuffer)
+        return pcBuffer;
+    if (AttachThread())
+        pcBuffer = static_cast<char*>(platform::TlsGetValue(uiIndex));
+    if (!pcBuffer)
+        platform::OutputDebugStringA("GetBuffer() failed\n");
+    return pcBuffer;
+}
+
+void Logger::WriteToEngine(unsigned int uiId, const char* pcText)
+{
+    NiLogger(static_cast<int>(uiId + MESSAGE_TYPE_OFFSET), pcText);
+}
+
+void Logger::_Log(unsigned int uiId, unsigned int, const char* pcText)
+{
+    WriteToEngine(uiId, pcText);
+    platform::OutputDebugStringA(pcText);
+}
+
+namespace
+{
+// Banner and text go out as one write, so that no other thread's line lands between them.
+template <std::size_t BANNER_SIZE> struct BannerMessage
+{
+    char acText[BANNER_SIZE + Logger::BUFFER_SIZE];
+    bool bJoined = false;
+
+    BannerMessage(const char (&acBanner)[BANNER_SIZE], const char* pcText)
+    {
+        const std::size_t uiLength = std::strlen(pcText);
+        if (uiLength < Logger::BUFFER_SIZE)
+        {
+            std::memcpy(acText, acBanner, BANNER_SIZE - 1);
+            std::memcpy(acText + BANNER_SIZE - 1, pcText, uiLength + 1);
+            bJoined = true;
+        }
+    }
+};
+} // namespace
+
+void Logger::_LogWarn(unsigned int uiId, unsigned int, const char* pcText)
+{
+    const BannerMessage<sizeof(WARNING_BANNER)> kMessage(WARNING_BANNER, pcText);
+    if (kMessage.bJoined)
+    {
+        WriteToEngine(uiId, kMessage.acText);
+        platform::OutputDebugStringA(kMessage.acText);
+        return;
+    }
+    WriteToEngine(uiId, WARNING_BANNER);
+    WriteToEngine(uiId, pcText);
+    platform::OutputDebugStringA(WARNING_BANNER);
+    platform::OutputDebugStringA(pcText);
+}
+
+void Logger::_LogError(unsigned int uiId, unsigned int, const char* pcText)
+{
+    const BannerMessage<sizeof(ERROR_BANNER)> kMessage(ERROR_BANNER, pcText);
+    if (kMessage.bJoined)
+    {
+        WriteToEngine(uiId, kMessage.acText);
+        platform::OutputDebugStringA(kMessage.acText);
+        return;
+    }
+    WriteToEngine(uiId, ERROR_BANNER);
+    WriteToEngine(uiId, pcText);
+    platform::OutputDebugStringA(ERROR_BANNER);
+    platform::OutputDebugStringA(pcText);
+}
+} // namespace korvo
