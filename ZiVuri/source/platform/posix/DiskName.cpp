@@ -135,7 +135,8 @@ std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved)
 {
     if (!pcName)
         return ERROR_INVALID_PARAMETER;
-    if (!*pcName)
+    // Drive letters name no folder here: like a drive that does not exist.
+    if (!*pcName || pcName[1] == ':')
         return ERROR_PATH_NOT_FOUND;
     kResolved.kPath = NormaliseName(pcName);
     if (stat(kResolved.kPath.c_str(), &kResolved.kStat) == 0)

@@ -22,7 +22,7 @@ struct ResolvedName
 // ERROR_FILE_NOT_FOUND when every folder on the way exists but the last component does not (kPath is
 // then the existing folder followed by the last component as given, ready to be created);
 // ERROR_PATH_NOT_FOUND when a folder on the way is missing or is not a folder; another code when the
-// system refuses to look (access denied).
+// system refuses to look (access denied). A name with a drive letter is a path that is not found.
 std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved);
 
 // ASCII letters compared without regard to case, as the file system does.

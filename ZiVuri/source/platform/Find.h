@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FileTime.h"
+#include "ZiVuriExport.h"
+
+#include <cstdint>
+
+// Directory enumeration: the entries of one folder whose names match a pattern ('*' any run of characters,
+// '?' one character, letter case not significant; "*.*" matches every name). "." and ".." come first when
+// they match, then the other entries sorted without regard to letter case.
+namespace korvo::platform
+{
+// The entry record, laid out as the Windows one.
+struct FindData
+{
+    std::uint32_t uiFileAttributes; // FileAttributeBits (platform/FileSystem.h)
+    FILETIME kCreationTime;
+    FILETIME kLastAccessTime;
+    FILETIME kLastWriteTime;
+    std::uint32_t uiFileSizeHigh;
+    std::uint32_t uiFileSizeLow;
+    std::uint32_t uiReserved0;
+    std::uint32_t uiReserved1;
+    char acFileName[260];
+    char acAlternateFileName[14]; // the short name; empty where there is none
+};
+
+using FindHandle = void*;
+
+inline FindHandle const INVALID_FIND_HANDLE = reinterpret_cast<FindHandle>(~std::uintptr_t{0});
+
+// Starts an enumeration of pcPattern (a folder, a separator and the pattern) and fills kData with the
+// first entry. Fails with ERROR_PATH_NOT_FOUND when the folder does not exist and ERROR_FILE_NOT_FOUND when
+// nothing matches.
+ZIVURI_API FindHandle FindFirstEntry(const char* pcPattern, FindData& kData);
+// The next entry; false with ERROR_NO_MORE_FILES after the last.
+ZIVURI_API bool FindNextEntry(FindHandle hFind, FindData& kData);
+ZIVURI_API bool FindCloseSearch(FindHandle hFind);
+
+// Whether pcName matches pcPattern by the rules above.
+ZIVURI_API bool MatchesPattern(const char* pcPattern, const char* pcName);
+} // namespace korvo::platform

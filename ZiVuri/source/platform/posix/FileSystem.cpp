@@ -1,0 +1,171 @@
+#include "platform/FileSystem.h"
+
+#include "platform/Error.h"
+#include "platform/File.h"
+#include "platform/PathOps.h"
+#include "platform/posix/DiskName.h"
+#include "platform/posix/FileInfo.h"
+#include "platform/posix/ShareTable.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvo::platform
+{
+namespace
+{
+bool Fail(std::uint32_t uiError)
+{
+    SetLastError(uiError);
+    return false;
+}
+
+std::uint32_t Report(std::uint32_t uiError)
+{
+    SetLastError(uiError);
+    return uiError;
+}
+
+const char* LastComponent(const std::string& kPath)
+{
+    const std::size_t uiSlash = kPath.rfind('/');
+    return kPath.c_str() + (uiSlash == std::string::npos ? 0 : uiSlash + 1);
+}
+
+bool CopyContents(FileHandle hFrom, FileHandle hTo)
+{
+    char acBuffer[1 << 16];
+    for (;;)
+    {
+        std::uint32_t uiRead = 0;
+        std::uint32_t uiWritten = 0;
+        if (!FileRead(hFrom, acBuffer, sizeof(acBuffer), &uiRead))
+            return false;
+        if (uiRead == 0)
+            return true;
+        if (!FileWrite(hTo, acBuffer, uiRead, &uiWritten))
+            return false;
+    }
+}
+
+std::uint32_t CreateTree(const std::string& kPath)
+{
+    posix::ResolvedName kName;
+    std::uint32_t uiFound = posix::ResolveName(kPath.c_str(), kName);
+    if (uiFound == ERROR_PATH_NOT_FOUND)
+    {
+        std::string kParent;
+        std::string kLast;
+        posix::SplitLastComponent(kPath, kParent, kLast);
+        const std::uint32_t uiParent = CreateTree(kParent);
+        if (uiParent != ERROR_SUCCESS && uiParent != ERROR_ALREADY_EXISTS)
+            return uiParent;
+        uiFound = posix::ResolveName(kPath.c_str(), kName);
+    }
+    if (uiFound == ERROR_SUCCESS)
+        return ERROR_ALREADY_EXISTS;
+    if (uiFound != ERROR_FILE_NOT_FOUND)
+        return uiFound;
+    if (mkdir(kName.kPath.c_str(), 0777) != 0)
+        return errno == EEXIST ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno);
+    return ERROR_SUCCESS;
+}
+} // namespace
+
+bool GetFileAttributeData(const char* pcName, FileAttributeData& kData)
+{
+    posix::ResolvedName kName;
+    const std::uint32_t uiFound = posix::ResolveName(pcName, kName);
+    if (uiFound != ERROR_SUCCESS)
+        return Fail(uiFound);
+    return posix::ReadFileInfo(AT_FDCWD, kName.kPath.c_str(), LastComponent(kName.kPath), kData);
+}
+
+std::uint32_t GetFileAttributeBits(const char* pcName)
+{
+    FileAttributeData kData;
+    return GetFileAttributeData(pcName, kData) ? kData.uiAttributes : INVALID_ATTRIBUTES;
+}
+
+bool SetFileTimes(const char* pcName, const FILETIME*, const FILETIME* pkLastAccess,
+                  const FILETIME* pkLastWrite)
+{
+    posix::ResolvedName kName;
+    const std::uint32_t uiFound = posix::ResolveName(pcName, kName);
+    if (uiFound != ERROR_SUCCESS)
+        return Fail(uiFound);
+    timespec akTimes[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+    if (pkLastAccess)
+        akTimes[0] = posix::TimespecFromFileTime(*pkLastAccess);
+    if (pkLastWrite)
+        akTimes[1] = posix::TimespecFromFileTime(*pkLastWrite);
+    if (utimensat(AT_FDCWD, kName.kPath.c_str(), akTimes, 0) != 0)
+        return Fail(ErrorFromErrno(errno));
+    return true;
+}
+
+bool FileDelete(const char* pcName)
+{
+    posix::ResolvedName kName;
+    const std::uint32_t uiFound = posix::ResolveName(pcName, kName);
+    if (uiFound != ERROR_SUCCESS)
+        return Fail(uiFound);
+    if (S_ISDIR(kName.kStat.st_mode) || !(kName.kStat.st_mode & S_IWUSR))
+        return Fail(ERROR_ACCESS_DENIED);
+    if (!posix::ShareTableAllowsDelete(kName.kStat.st_dev, kName.kStat.st_ino))
+        return Fail(ERROR_SHARING_VIOLATION);
+    if (unlink(kName.kPath.c_str()) != 0)
+        return Fail(ErrorFromErrno(errno));
+    return true;
+}
+
+bool FileCopy(const char* pcExisting, const char* pcNew, bool bFailIfExists)
+{
+    FileAttributeData kSource;
+    if (!GetFileAttributeData(pcExisting, kSource))
+        return false;
+    if (kSource.uiAttributes & ATTRIBUTE_DIRECTORY)
+        return Fail(ERROR_ACCESS_DENIED);
+    const FileHandle hFrom =
+        FileOpen(pcExisting, FILE_ACCESS_READ, SHARING_READ, DISPOSITION_OPEN_EXISTING, FILE_HINT_SEQUENTIAL);
+    if (hFrom == INVALID_FILE_HANDLE)
+        return false;
+    // The destination shares nothing, so a copy onto the source itself is refused before it is truncated.
+    const FileHandle hTo =
+        FileOpen(pcNew, FILE_ACCESS_WRITE, SHARING_NONE,
+                 bFailIfExists ? DISPOSITION_CREATE_NEW : DISPOSITION_CREATE_ALWAYS, FILE_HINT_SEQUENTIAL);
+    if (hTo == INVALID_FILE_HANDLE)
+    {
+        const std::uint32_t uiError = GetLastError();
+        FileClose(hFrom);
+        return Fail(uiError);
+    }
+    const bool bCopied = CopyContents(hFrom, hTo);
+    const std::uint32_t uiError = GetLastError();
+    FileClose(hFrom);
+    FileClose(hTo);
+    if (!bCopied)
+    {
+        FileDelete(pcNew);
+        return Fail(uiError);
+    }
+    SetFileTimes(pcNew, nullptr, &kSource.kLastAccessTime, &kSource.kLastWriteTime);
+    if (kSource.uiAttributes & ATTRIBUTE_READONLY)
+    {
+        posix::ResolvedName kName;
+        if (posix::ResolveName(pcNew, kName) == ERROR_SUCCESS)
+            chmod(kName.kPath.c_str(), kName.kStat.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+    }
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}
+
+std::uint32_t FolderCreate(const char* pcPath)
+{
+    if (!pcPath || !*pcPath || !IsRootedPath(pcPath))
+        return Report(ERROR_BAD_PATHNAME);
+    return Report(CreateTree(posix::NormaliseName(pcPath)));
+}
+} // namespace korvo::platform

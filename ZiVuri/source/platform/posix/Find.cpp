@@ -1,0 +1,198 @@
+#include "platform/Find.h"
+
+#include "platform/Error.h"
+#include "platform/posix/DiskName.h"
+#include "platform/posix/FileInfo.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace korvo::platform
+{
+namespace
+{
+struct Search
+{
+    int iFolderFd = -1;
+    std::vector<std::string> kNames;
+    std::size_t uiNext = 0;
+
+    ~Search()
+    {
+        if (iFolderFd >= 0)
+            close(iFolderFd);
+    }
+};
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool Match(const char* pcPattern, const char* pcName)
+{
+    // Greedy matching with one back-tracking point: the last '*' seen.
+    const char* pcStar = nullptr;
+    const char* pcStarName = nullptr;
+    while (*pcName)
+    {
+        if (*pcPattern == '*')
+        {
+            pcStar = pcPattern++;
+            pcStarName = pcName;
+        }
+        else if (*pcPattern == '?' || (*pcPattern && LowerAscii(*pcPattern) == LowerAscii(*pcName)))
+        {
+            ++pcPattern;
+            ++pcName;
+        }
+        else if (pcStar)
+        {
+            pcPattern = pcStar + 1;
+            pcName = ++pcStarName;
+        }
+        else
+            return false;
+    }
+    while (*pcPattern == '*')
+        ++pcPattern;
+    return *pcPattern == '\0';
+}
+
+int DotRank(const std::string& kName)
+{
+    return kName == "." ? 0 : (kName == ".." ? 1 : 2);
+}
+
+bool ComesFirst(const std::string& kA, const std::string& kB)
+{
+    const int iRankA = DotRank(kA);
+    const int iRankB = DotRank(kB);
+    if (iRankA != iRankB)
+        return iRankA < iRankB;
+    const int iOrder = posix::CompareNoCase(kA.c_str(), kB.c_str());
+    return iOrder != 0 ? iOrder < 0 : kA < kB;
+}
+
+FindHandle FailFind(std::uint32_t uiError)
+{
+    SetLastError(uiError);
+    return INVALID_FIND_HANDLE;
+}
+
+// Fills kData with the next entry that can still be read (entries may vanish while the search runs).
+bool Advance(Search& kSearch, FindData& kData)
+{
+    while (kSearch.uiNext < kSearch.kNames.size())
+    {
+        const std::string& kName = kSearch.kNames[kSearch.uiNext++];
+        FileAttributeData kInfo;
+        if (!posix::ReadFileInfo(kSearch.iFolderFd, kName.c_str(), kName.c_str(), kInfo))
+            continue;
+        std::memset(&kData, 0, sizeof(kData));
+        kData.uiFileAttributes = kInfo.uiAttributes;
+        kData.kCreationTime = kInfo.kCreationTime;
+        kData.kLastAccessTime = kInfo.kLastAccessTime;
+        kData.kLastWriteTime = kInfo.kLastWriteTime;
+        kData.uiFileSizeHigh = kInfo.uiSizeHigh;
+        kData.uiFileSizeLow = kInfo.uiSizeLow;
+        std::strncpy(kData.acFileName, kName.c_str(), sizeof(kData.acFileName) - 1);
+        return true;
+    }
+    SetLastError(ERROR_NO_MORE_FILES);
+    return false;
+}
+
+bool ListMatches(int iFolderFd, const std::string& kPattern, std::vector<std::string>& kNames)
+{
+    const int iListFd = dup(iFolderFd);
+    DIR* pkDir = iListFd >= 0 ? fdopendir(iListFd) : nullptr;
+    if (!pkDir)
+    {
+        if (iListFd >= 0)
+            close(iListFd);
+        return false;
+    }
+    while (const dirent* pkEntry = readdir(pkDir))
+    {
+        if (MatchesPattern(kPattern.c_str(), pkEntry->d_name))
+            kNames.emplace_back(pkEntry->d_name);
+    }
+    closedir(pkDir);
+    std::sort(kNames.begin(), kNames.end(), ComesFirst);
+    return true;
+}
+} // namespace
+
+bool MatchesPattern(const char* pcPattern, const char* pcName)
+{
+    if (!pcPattern || !pcName)
+        return false;
+    if (std::strcmp(pcPattern, "*.*") == 0)
+        return true;
+    return Match(pcPattern, pcName);
+}
+
+FindHandle FindFirstEntry(const char* pcPattern, FindData& kData)
+{
+    if (!pcPattern)
+        return FailFind(ERROR_INVALID_PARAMETER);
+    const std::size_t uiLength = std::strlen(pcPattern);
+    if (uiLength == 0 || pcPattern[uiLength - 1] == '\\' || pcPattern[uiLength - 1] == '/')
+        return FailFind(ERROR_FILE_NOT_FOUND);
+
+    std::string kFolder;
+    std::string kPattern;
+    posix::SplitLastComponent(posix::NormaliseName(pcPattern), kFolder, kPattern);
+    posix::ResolvedName kResolved;
+    const std::uint32_t uiFound = posix::ResolveName(kFolder.c_str(), kResolved);
+    if (uiFound != ERROR_SUCCESS || !S_ISDIR(kResolved.kStat.st_mode))
+        return FailFind(uiFound == ERROR_SUCCESS || uiFound == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND
+                                                                                    : uiFound);
+
+    Search* pkSearch = new (std::nothrow) Search;
+    if (!pkSearch)
+        return FailFind(ERROR_NOT_ENOUGH_MEMORY);
+    pkSearch->iFolderFd = open(kResolved.kPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (pkSearch->iFolderFd < 0 || !ListMatches(pkSearch->iFolderFd, kPattern, pkSearch->kNames))
+    {
+        const std::uint32_t uiError = ErrorFromErrno(errno);
+        delete pkSearch;
+        return FailFind(uiError);
+    }
+    if (!Advance(*pkSearch, kData))
+    {
+        delete pkSearch;
+        return FailFind(ERROR_FILE_NOT_FOUND);
+    }
+    return pkSearch;
+}
+
+bool FindNextEntry(FindHandle hFind, FindData& kData)
+{
+    if (!hFind || hFind == INVALID_FIND_HANDLE)
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return Advance(*static_cast<Search*>(hFind), kData);
+}
+
+bool FindCloseSearch(FindHandle hFind)
+{
+    if (!hFind || hFind == INVALID_FIND_HANDLE)
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    delete static_cast<Search*>(hFind);
+    return true;
+}
+} // namespace korvo::platform

@@ -1,0 +1,149 @@
+#include "platform/Error.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "support/ScratchFolder.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace korvo::platform;
+using korvo::FILETIME;
+using korvo::FileTimeFromUInt64;
+using korvo::FileTimeToUInt64;
+
+namespace
+{
+// 100-ns ticks of 2020-01-01 00:00:00 UTC since 1601.
+constexpr std::uint64_t NEW_YEAR_2020 = 132223104000000000ull;
+} // namespace
+
+TEST(PlatformFileSystem, AttributesTimesAndSizeOfFilesAndFolders)
+{
+    ScratchFolder kDir;
+    kDir.Write("Sub/File.bin", std::string(300, 'x'));
+    kDir.Write(".hidden", "");
+    const FILETIME kWhen = FileTimeFromUInt64(NEW_YEAR_2020 + 1234500); // 0.12345 s after
+    ASSERT_TRUE(SetFileTimes((kDir / "sub\\FILE.BIN").c_str(), nullptr, &kWhen, &kWhen));
+
+    FileAttributeData kData = {};
+    ASSERT_TRUE(GetFileAttributeData((kDir / "SUB/file.bin").c_str(), kData));
+    EXPECT_EQ(kData.uiAttributes, ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(kData.uiSizeLow, 300u);
+    EXPECT_EQ(kData.uiSizeHigh, 0u);
+    EXPECT_EQ(FileTimeToUInt64(kData.kLastWriteTime), NEW_YEAR_2020 + 1234500);
+    EXPECT_EQ(FileTimeToUInt64(kData.kLastAccessTime), NEW_YEAR_2020 + 1234500);
+    EXPECT_NE(FileTimeToUInt64(kData.kCreationTime), 0u);
+
+    // The time stamps count from 1601: a file written now is younger than 2020 and older than next century.
+    kDir.Write("now.txt", "n");
+    ASSERT_TRUE(GetFileAttributeData((kDir / "now.txt").c_str(), kData));
+    EXPECT_GT(FileTimeToUInt64(kData.kLastWriteTime), NEW_YEAR_2020);
+    EXPECT_LT(FileTimeToUInt64(kData.kLastWriteTime), NEW_YEAR_2020 + 80ull * 365 * 24 * 3600 * 10000000);
+
+    EXPECT_EQ(GetFileAttributeBits((kDir / "sub").c_str()), ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributeBits((kDir / ".hidden").c_str()), ATTRIBUTE_ARCHIVE | ATTRIBUTE_HIDDEN);
+    chmod((kDir / "now.txt").c_str(), 0444);
+    EXPECT_EQ(GetFileAttributeBits((kDir / "now.txt").c_str()), ATTRIBUTE_ARCHIVE | ATTRIBUTE_READONLY);
+
+    kData.uiAttributes = 77;
+    EXPECT_FALSE(GetFileAttributeData((kDir / "sub/missing").c_str(), kData));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(kData.uiAttributes, 77u);
+    EXPECT_EQ(GetFileAttributeBits((kDir / "missing/file").c_str()), INVALID_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(GetFileAttributeBits("c:\\windows"), INVALID_ATTRIBUTES); // no drives here
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST(PlatformFileSystem, DeleteRefusesFoldersReadOnlyAndOpenFiles)
+{
+    ScratchFolder kDir;
+    kDir.Write("Plain.txt", "p");
+    kDir.Write("ro.txt", "r");
+    kDir.Write("open.txt", "o");
+    kDir.MakeFolder("folder");
+    chmod((kDir / "ro.txt").c_str(), 0444);
+    const FileHandle hOpen =
+        FileOpen((kDir / "open.txt").c_str(), FILE_ACCESS_READ, SHARING_READ, DISPOSITION_OPEN_EXISTING, 0);
+
+    const struct
+    {
+        const char* pcName;
+        std::uint32_t uiError; // 0: deleted
+    } akCases[] = {
+        {"plain.TXT", 0},
+        {"plain.txt", ERROR_FILE_NOT_FOUND},
+        {"nowhere/plain.txt", ERROR_PATH_NOT_FOUND},
+        {"folder", ERROR_ACCESS_DENIED},
+        {"ro.txt", ERROR_ACCESS_DENIED},
+        {"open.txt", ERROR_SHARING_VIOLATION},
+    };
+    for (const auto& kCase : akCases)
+    {
+        EXPECT_EQ(FileDelete((kDir / kCase.pcName).c_str()), kCase.uiError == 0) << kCase.pcName;
+        if (kCase.uiError != 0)
+        {
+            EXPECT_EQ(GetLastError(), kCase.uiError) << kCase.pcName;
+        }
+    }
+    EXPECT_FALSE(kDir.Exists("Plain.txt"));
+    EXPECT_TRUE(kDir.Exists("open.txt"));
+    FileClose(hOpen);
+    EXPECT_TRUE(FileDelete((kDir / "open.txt").c_str()));
+}
+
+TEST(PlatformFileSystem, CopyKeepsContentsAndTimeAndNeverTruncatesItsSource)
+{
+    ScratchFolder kDir;
+    kDir.Write("a.txt", "old a");
+    kDir.Write("b.txt", std::string(200000, 'b'));
+    const FILETIME kWhen = FileTimeFromUInt64(NEW_YEAR_2020);
+    SetFileTimes((kDir / "b.txt").c_str(), nullptr, nullptr, &kWhen);
+
+    EXPECT_FALSE(FileCopy((kDir / "b.txt").c_str(), (kDir / "A.TXT").c_str(), true));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+    EXPECT_EQ(kDir.Read("a.txt"), "old a");
+
+    EXPECT_TRUE(FileCopy((kDir / "b.txt").c_str(), (kDir / "A.TXT").c_str(), false));
+    EXPECT_EQ(kDir.Read("a.txt"), std::string(200000, 'b'));
+    FileAttributeData kData;
+    GetFileAttributeData((kDir / "a.txt").c_str(), kData);
+    EXPECT_EQ(FileTimeToUInt64(kData.kLastWriteTime), NEW_YEAR_2020);
+
+    EXPECT_FALSE(FileCopy((kDir / "b.txt").c_str(), (kDir / "B.txt").c_str(), false));
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(kDir.Read("b.txt").size(), 200000u);
+
+    EXPECT_FALSE(FileCopy((kDir / "missing.txt").c_str(), (kDir / "c.txt").c_str(), false));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(FileCopy((kDir / "b.txt").c_str(), (kDir / "no/c.txt").c_str(), false));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(kDir.Exists("c.txt"));
+}
+
+TEST(PlatformFileSystem, FolderCreationMakesEveryMissingFolder)
+{
+    ScratchFolder kDir;
+    kDir.MakeFolder("Existing");
+    kDir.Write("file", "f");
+    const struct
+    {
+        std::string kPath;
+        std::uint32_t uiResult;
+    } akCases[] = {
+        {kDir.Path() + "\\existing\\New\\Deeper", ERROR_SUCCESS},
+        {kDir.Path() + "/EXISTING/new", ERROR_ALREADY_EXISTS},
+        {kDir.Path() + "/file", ERROR_ALREADY_EXISTS},
+        {kDir.Path() + "/file/below", ERROR_PATH_NOT_FOUND},
+        {"relative\\folder", ERROR_BAD_PATHNAME},
+        {"", ERROR_BAD_PATHNAME},
+    };
+    for (const auto& kCase : akCases)
+    {
+        EXPECT_EQ(FolderCreate(kCase.kPath.c_str()), kCase.uiResult) << kCase.kPath;
+        EXPECT_EQ(GetLastError(), kCase.uiResult) << kCase.kPath;
+    }
+    EXPECT_TRUE(kDir.Exists("Existing/New/Deeper"));
+    EXPECT_FALSE(kDir.Exists("existing"));
+}
