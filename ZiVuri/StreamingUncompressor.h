@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ZiVuriExport.h"
+
+#include <NiPointer.h>
+#include <NiRefObject.h>
+#include <NiTPointerList.h>
+
+#include <cstdint>
+
+struct z_stream_s;
+
+namespace korvo
+{
+class CriticalSection;
+class MemoryStream;
+
+// Inflates one deflated archive entry straight from the archive's file handle into a memory stream:
+// one positioned read of the compressed bytes, then zlib's callback inflater writing into the stream.
+// Uncompressors are pooled by compressed size, since window, inflater state and read buffer are costly
+// to set up; entries above the largest bucket get a private uncompressor.
+class ZIVURI_API StreamingUncompressor : public NiRefObject
+{
+public:
+    enum eBuckets
+    {
+        BUCKET_SMALL = 0,
+        BUCKET_MEDIUM = 1,
+        BUCKET_LARGE = 2,
+        BUCKET_COUNT = 3
+    };
+
+    static constexpr unsigned int SMALL_SIZE = 4096;
+    static constexpr unsigned int MEDIUM_SIZE = 0x40000;
+    static constexpr unsigned int LARGE_SIZE = 0x100000;
+    static constexpr unsigned int WINDOW_SIZE = 32768;
+
+    static NiPointer<StreamingUncompressor> GetUncompressor(unsigned int uiCompressedSize);
+    static void Shutdown();
+
+    bool Uncompress(void* pvFileHandle, unsigned int uiOffset, unsigned int uiCompressedSize,
+                    MemoryStream* pkOutput);
+
+    bool IsActive() const { return m_hFile != InvalidHandle(); }
+    // Bytes the last Uncompress wrote into its output.
+    unsigned int GetWritten() const { return m_uiWritten; }
+
+    // Pool inspection for tests and diagnostics.
+    static unsigned int GetPoolSize(eBuckets eBucket);
+    static bool IsPooled(const StreamingUncompressor* pkUncompressor);
+
+protected:
+    StreamingUncompressor();
+    ~StreamingUncompressor() override;
+
+    static eBuckets GetBucketFromSize(unsigned int uiSize);
+    static unsigned int GetAllocSize(unsigned int uiSize);
+
+    bool AllocateReadBuffer(unsigned int uiSize);
+    void FreeReadBuffer();
+    bool InitZlibData();
+    void ReleaseZlibData();
+    bool InitOverlapped(unsigned int uiOffset);
+    void DestroyOverlapped();
+    unsigned int Read(unsigned char** ppucData);
+    int Write(const unsigned char* pucData, unsigned int uiBytes);
+
+    static unsigned int ReadCallback(void* pvSelf, unsigned char** ppucData);
+    static int WriteCallback(void* pvSelf, unsigned char* pucData, unsigned int uiBytes);
+
+private:
+    friend class StreamingUncompressorTestAccess;
+
+    static void* InvalidHandle() { return reinterpret_cast<void*>(~static_cast<std::uintptr_t>(0)); }
+    void BecomeIdle();
+
+    void* m_hFile;
+    unsigned int m_uiReadSize;
+    unsigned int m_uiReadPos;
+    unsigned char* m_pReadBuffer;
+    unsigned int m_uiReadBufferSize;
+    unsigned int m_uiWritten;
+    NiPointer<MemoryStream> m_spOutput;
+    z_stream_s* m_pZStream;
+    unsigned char* m_pWindow;
+    // Storage of the platform's overlapped-transfer record (status, count, 64-bit offset, event).
+    alignas(void*) unsigned char m_Overlapped[3 * sizeof(void*) + 8];
+
+    static NiTPointerList<NiPointer<StreamingUncompressor>> ms_UncompressorLists[BUCKET_COUNT];
+    static CriticalSection ms_PoolLock;
+};
+} // namespace korvo
