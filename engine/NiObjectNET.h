@@ -25,6 +25,9 @@ public:
     // Keeps a copy of the text; null clears the name. False when memory runs out (the name is unchanged).
     bool SetName(const char* pcName);
 
+    // A new unnamed object, for loading from a stream.
+    static NiObject* CreateObject();
+
     NiObject* CreateClone(NiCloningProcess& kCloning) override;
     void LoadBinary(NiStream& kStream) override;
     void LinkObject(NiStream& kStream) override;

@@ -1,6 +1,7 @@
 #include "NiObject.h"
 
 #include "NiCloningProcess.h"
+#include "NiStream.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -20,9 +21,9 @@ void NiObject::LoadBinary(NiStream&) {}
 
 void NiObject::LinkObject(NiStream&) {}
 
-bool NiObject::RegisterStreamables(NiStream&)
+bool NiObject::RegisterStreamables(NiStream& kStream)
 {
-    return true;
+    return kStream.RegisterSaveObject(this);
 }
 
 void NiObject::SaveBinary(NiStream&) {}

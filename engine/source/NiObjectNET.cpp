@@ -1,6 +1,7 @@
 #include "NiObjectNET.h"
 
 #include "NiCloningProcess.h"
+#include "NiStream.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -71,9 +72,16 @@ void NiObjectNET::CopyMembers(NiObjectNET* pkDest, NiCloningProcess& kCloning)
     }
 }
 
+NiObject* NiObjectNET::CreateObject()
+{
+    return new (std::nothrow) NiObjectNET;
+}
+
 void NiObjectNET::LoadBinary(NiStream& kStream)
 {
     NiObject::LoadBinary(kStream);
+    std::free(m_pcName);
+    m_pcName = kStream.LoadCString();
 }
 
 void NiObjectNET::LinkObject(NiStream& kStream)
@@ -89,6 +97,7 @@ bool NiObjectNET::RegisterStreamables(NiStream& kStream)
 void NiObjectNET::SaveBinary(NiStream& kStream)
 {
     NiObject::SaveBinary(kStream);
+    kStream.SaveCString(m_pcName);
 }
 
 bool NiObjectNET::IsEqual(NiObject* pkObject)
