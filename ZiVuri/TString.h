@@ -1,0 +1,134 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace korvo
+{
+
+// The library's string: one pointer to a shared, immutable text record (a heap copy of the text from
+// malloc, freed with free, and a reference count changed only atomically). Copies share the record;
+// assigning a text makes a new record; null means no text. The last release frees text and record.
+//
+// Comparing with == is not offered: the text converts to a pointer, and each user compares in its own
+// way (a missing text matching nothing); Equals is the exact byte comparison.
+template <class T> class TString
+{
+public:
+    TString() = default;
+    TString(const T* pText) { Set(pText); }
+    TString(const TString& kOther) : m_pkRecord(kOther.m_pkRecord) { Acquire(); }
+    TString(TString&& kOther) noexcept : m_pkRecord(kOther.m_pkRecord) { kOther.m_pkRecord = nullptr; }
+    ~TString() { Release(); }
+
+    TString& operator=(const TString& kOther)
+    {
+        if (m_pkRecord != kOther.m_pkRecord)
+        {
+            kOther.Acquire();
+            Release();
+            m_pkRecord = kOther.m_pkRecord;
+        }
+        return *this;
+    }
+    TString& operator=(TString&& kOther) noexcept
+    {
+        if (this != &kOther)
+        {
+            Release();
+            m_pkRecord = kOther.m_pkRecord;
+            kOther.m_pkRecord = nullptr;
+        }
+        return *this;
+    }
+    TString& operator=(const T* pText)
+    {
+        Set(pText);
+        return *this;
+    }
+
+    // Replaces the text with a new record holding a copy (null: no text). False when memory runs out;
+    // the string then holds no text.
+    bool Set(const T* pText)
+    {
+        Record* pkNew = pText ? NewRecord(pText) : nullptr;
+        Release();
+        m_pkRecord = pkNew;
+        return !pText || pkNew;
+    }
+
+    // The text, or null for no text.
+    const T* GetString() const { return m_pkRecord ? m_pkRecord->m_pText : nullptr; }
+    const T* c_str() const { return GetString(); }
+    operator const T*() const { return GetString(); }
+
+    bool IsNull() const { return m_pkRecord == nullptr; }
+    std::size_t GetLength() const
+    {
+        return m_pkRecord ? std::char_traits<T>::length(m_pkRecord->m_pText) : 0;
+    }
+    // Holders of this text record (0 for no text).
+    std::uint32_t GetRefCount() const
+    {
+        return m_pkRecord ? m_pkRecord->m_uiRefCount.load(std::memory_order_acquire) : 0;
+    }
+
+    // Exact comparison; no text equals nothing, not even another missing text.
+    bool Equals(const T* pText) const
+    {
+        const T* pOwn = GetString();
+        if (!pOwn || !pText)
+            return false;
+        return std::char_traits<T>::compare(pOwn, pText, std::char_traits<T>::length(pOwn) + 1) == 0;
+    }
+
+    bool operator==(const TString&) const = delete;
+    bool operator!=(const TString&) const = delete;
+    bool operator==(const T*) const = delete;
+    bool operator!=(const T*) const = delete;
+
+private:
+    struct Record
+    {
+        T* m_pText;
+        std::atomic<std::uint32_t> m_uiRefCount;
+    };
+
+    static Record* NewRecord(const T* pText)
+    {
+        std::size_t uiBytes = (std::char_traits<T>::length(pText) + 1) * sizeof(T);
+        T* pCopy = static_cast<T*>(std::malloc(uiBytes));
+        if (!pCopy)
+            return nullptr;
+        std::memcpy(pCopy, pText, uiBytes);
+        Record* pkRecord = new (std::nothrow) Record{pCopy, {1}};
+        if (!pkRecord)
+            std::free(pCopy);
+        return pkRecord;
+    }
+
+    void Acquire() const
+    {
+        if (m_pkRecord)
+            m_pkRecord->m_uiRefCount.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    void Release()
+    {
+        Record* pkRecord = m_pkRecord;
+        m_pkRecord = nullptr;
+        if (pkRecord && pkRecord->m_uiRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        {
+            std::free(pkRecord->m_pText);
+            delete pkRecord;
+        }
+    }
+
+    Record* m_pkRecord = nullptr;
+};
+
+} // namespace korvo
