@@ -42,81 +42,87 @@ template <class Char> bool IsNetworkName(const Char* pcPath)
     return IsSeparator(pcPath[0]) && IsSeparator(pcPath[1]);
 }
 
-// A name taken apart: its root ("", "x:", "x:\", "\" or "\\server\share\") and its components.
-template <class Char> struct SplitPath
+template <class Char> bool IsDotDot(const Char* pc, std::size_t uiLength)
 {
-    std::basic_string<Char> kRoot;
-    std::vector<std::basic_string<Char>> kComponents;
-    std::size_t uiFixed = 0; // components '..' may not remove (server and share of a network name)
-    bool bTrailingSeparator = false;
-};
-
-template <class Char> SplitPath<Char> Split(const Char* pcPath)
-{
-    SplitPath<Char> kSplit;
-    const Char* pc = pcPath;
-    if (HasDrive(pc))
-    {
-        kSplit.kRoot.assign(pc, 2);
-        pc += 2;
-        if (IsSeparator(*pc))
-        {
-            kSplit.kRoot += Char('\\');
-            ++pc;
-        }
-    }
-    else if (IsNetworkName(pc))
-    {
-        kSplit.kRoot.assign(2, Char('\\'));
-        pc += 2;
-        kSplit.uiFixed = 2;
-    }
-    else if (IsSeparator(*pc))
-    {
-        kSplit.kRoot.assign(1, Char('\\'));
-        ++pc;
-    }
-    const Char* pcStart = pc;
-    for (;; ++pc)
-    {
-        if (*pc != Char(0) && !IsSeparator(*pc))
-            continue;
-        std::basic_string<Char> kComponent(pcStart, pc);
-        const bool bDot = kComponent.size() == 1 && kComponent[0] == Char('.');
-        const bool bDotDot =
-            kComponent.size() == 2 && kComponent[0] == Char('.') && kComponent[1] == Char('.');
-        if (bDotDot && kSplit.kComponents.size() > kSplit.uiFixed &&
-            !(kSplit.kComponents.back().size() == 2 && kSplit.kComponents.back()[0] == Char('.') &&
-              kSplit.kComponents.back()[1] == Char('.')))
-            kSplit.kComponents.pop_back();
-        else if (bDotDot && kSplit.kRoot.empty())
-            kSplit.kComponents.push_back(std::move(kComponent));
-        else if (!kComponent.empty() && !bDot && !bDotDot)
-            kSplit.kComponents.push_back(std::move(kComponent));
-        if (*pc == Char(0))
-            break;
-        pcStart = pc + 1;
-    }
-    kSplit.bTrailingSeparator = pc > pcPath && IsSeparator(pc[-1]);
-    return kSplit;
+    return uiLength == 2 && pc[0] == Char('.') && pc[1] == Char('.');
 }
 
-template <class Char> std::basic_string<Char> Join(const SplitPath<Char>& kSplit)
+// Writes the root of pcPath ("", "x:", "x:\", "\" or "\\") into pcOut; returns the characters of pcPath it
+// took and sets uiOut to the characters written and uiFixed to the components '..' may not remove.
+template <class Char>
+std::size_t CopyRoot(const Char* pcPath, Char* pcOut, std::size_t& uiOut, std::size_t& uiFixed)
 {
-    std::basic_string<Char> kPath = kSplit.kRoot;
-    if (kPath.size() == 2 && kPath[1] == Char(':') && kSplit.kComponents.empty())
-        kPath += Char('\\');
-    for (std::size_t i = 0; i < kSplit.kComponents.size(); ++i)
+    uiOut = 0;
+    uiFixed = 0;
+    if (HasDrive(pcPath))
     {
-        if (i > 0)
-            kPath += Char('\\');
-        kPath += kSplit.kComponents[i];
+        pcOut[uiOut++] = pcPath[0];
+        pcOut[uiOut++] = Char(':');
+        if (!IsSeparator(pcPath[2]))
+            return 2;
+        pcOut[uiOut++] = Char('\\');
+        return 3;
     }
-    if (kSplit.bTrailingSeparator && !kSplit.kComponents.empty())
-        kPath += Char('\\');
-    if (kPath.empty())
-        kPath.assign(1, Char('.'));
-    return kPath;
+    if (IsNetworkName(pcPath))
+    {
+        pcOut[uiOut++] = Char('\\');
+        pcOut[uiOut++] = Char('\\');
+        uiFixed = 2; // server and share
+        return 2;
+    }
+    if (IsSeparator(pcPath[0]))
+    {
+        pcOut[uiOut++] = Char('\\');
+        return 1;
+    }
+    return 0;
+}
+
+// The canonical form of pcPath (fewer than 2 * PATH_BUFFER_SIZE characters) into pcOut, which holds
+// two characters more; returns its length. Works without allocating: names are made nice on
+// every file lookup.
+template <class Char> std::size_t CanonicalInto(Char* pcOut, const Char* pcPath)
+{
+    std::size_t uiOut;
+    std::size_t uiFixed;
+    const Char* pc = pcPath + CopyRoot(pcPath, pcOut, uiOut, uiFixed);
+    const std::size_t uiRoot = uiOut;
+    std::size_t auiStarts[2 * PATH_BUFFER_SIZE];
+    std::size_t uiCount = 0;
+    bool bTrailing = false;
+    while (*pc != Char(0))
+    {
+        const Char* pcEnd = pc;
+        while (*pcEnd != Char(0) && !IsSeparator(*pcEnd))
+            ++pcEnd;
+        const std::size_t uiLength = static_cast<std::size_t>(pcEnd - pc);
+        bTrailing = *pcEnd != Char(0);
+        const bool bDot = uiLength == 1 && pc[0] == Char('.');
+        if (IsDotDot(pc, uiLength) && uiCount > uiFixed &&
+            !IsDotDot(pcOut + auiStarts[uiCount - 1], uiOut - auiStarts[uiCount - 1]))
+        {
+            uiOut = auiStarts[--uiCount];
+            if (uiOut > uiRoot)
+                --uiOut; // the separator before it
+        }
+        else if (uiLength > 0 && !bDot && (!IsDotDot(pc, uiLength) || uiRoot == 0))
+        {
+            if (uiCount > 0)
+                pcOut[uiOut++] = Char('\\');
+            auiStarts[uiCount++] = uiOut;
+            for (std::size_t i = 0; i < uiLength; ++i)
+                pcOut[uiOut++] = pc[i];
+        }
+        pc = *pcEnd != Char(0) ? pcEnd + 1 : pcEnd;
+    }
+    if (uiRoot == 2 && pcOut[1] == Char(':') && uiCount == 0)
+        pcOut[uiOut++] = Char('\\');
+    else if (bTrailing && uiCount > 0)
+        pcOut[uiOut++] = Char('\\');
+    if (uiOut == 0)
+        pcOut[uiOut++] = Char('.');
+    pcOut[uiOut] = Char(0);
+    return uiOut;
 }
 
 template <class Char> std::size_t Length(const Char* pc)
@@ -127,14 +133,14 @@ template <class Char> std::size_t Length(const Char* pc)
     return uiLength;
 }
 
-template <class Char> bool Store(Char* pcDst, const std::basic_string<Char>& kResult)
+template <class Char> bool Store(Char* pcDst, const Char* pcResult, std::size_t uiLength)
 {
-    if (kResult.size() >= PATH_BUFFER_SIZE)
+    if (uiLength >= PATH_BUFFER_SIZE)
     {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    std::memcpy(pcDst, kResult.c_str(), (kResult.size() + 1) * sizeof(Char));
+    std::memmove(pcDst, pcResult, (uiLength + 1) * sizeof(Char));
     return true;
 }
 
@@ -150,7 +156,8 @@ template <class Char> bool Canonicalize(Char* pcDst, const Char* pcSrc)
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    return Store(pcDst, Join(Split(pcSrc)));
+    Char acResult[PATH_BUFFER_SIZE + 2];
+    return Store(pcDst, acResult, CanonicalInto(acResult, pcSrc));
 }
 
 template <class Char> bool Append(Char* pcPath, const Char* pcMore)
@@ -164,22 +171,65 @@ template <class Char> bool Append(Char* pcPath, const Char* pcMore)
         return Canonicalize(pcPath, pcMore);
     while (IsSeparator(*pcMore))
         ++pcMore;
-    std::basic_string<Char> kJoined(pcPath);
-    if (!kJoined.empty() && !IsSeparator(kJoined.back()) && *pcMore != Char(0))
-        kJoined += Char('\\');
-    kJoined += pcMore;
-    return Store(pcPath, Join(Split(kJoined.c_str())));
+    const std::size_t uiPath = Length(pcPath);
+    const std::size_t uiMore = Length(pcMore);
+    const bool bSeparator = uiPath > 0 && !IsSeparator(pcPath[uiPath - 1]) && uiMore > 0;
+    const std::size_t uiJoined = uiPath + (bSeparator ? 1 : 0) + uiMore;
+    if (uiPath >= PATH_BUFFER_SIZE || uiJoined >= 2 * PATH_BUFFER_SIZE)
+    {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    Char acJoined[2 * PATH_BUFFER_SIZE];
+    std::memcpy(acJoined, pcPath, uiPath * sizeof(Char));
+    if (bSeparator)
+        acJoined[uiPath] = Char('\\');
+    std::memcpy(acJoined + uiJoined - uiMore, pcMore, (uiMore + 1) * sizeof(Char));
+    // '..' can only shorten the joined name, so a result that fits came from at most twice the room.
+    Char acResult[2 * PATH_BUFFER_SIZE + 2];
+    return Store(pcPath, acResult, CanonicalInto(acResult, acJoined));
+}
+
+// A canonical name taken apart: its root and its components.
+template <class Char> struct SplitPath
+{
+    std::basic_string<Char> kRoot;
+    std::vector<std::basic_string<Char>> kComponents;
+};
+
+template <class Char> bool Split(const Char* pcPath, SplitPath<Char>& kSplit)
+{
+    if (Length(pcPath) >= 2 * PATH_BUFFER_SIZE)
+        return false;
+    Char acCanonical[2 * PATH_BUFFER_SIZE + 2];
+    const std::size_t uiLength = CanonicalInto(acCanonical, pcPath);
+    std::size_t uiRoot;
+    std::size_t uiFixed;
+    Char acRoot[4];
+    CopyRoot(acCanonical, acRoot, uiRoot, uiFixed);
+    kSplit.kRoot.assign(acCanonical, uiRoot);
+    std::size_t uiStart = uiRoot;
+    for (std::size_t i = uiRoot; i <= uiLength; ++i)
+    {
+        if (i == uiLength || acCanonical[i] == Char('\\'))
+        {
+            if (i > uiStart && !(i - uiStart == 1 && acCanonical[uiStart] == Char('.')))
+                kSplit.kComponents.emplace_back(acCanonical + uiStart, i - uiStart);
+            uiStart = i + 1;
+        }
+    }
+    return true;
 }
 
 template <class Char> bool RelativeTo(Char* pcOut, const Char* pcFrom, bool bFromIsFolder, const Char* pcTo)
 {
-    if (!pcOut || !pcFrom || !pcTo)
+    SplitPath<Char> kFrom;
+    SplitPath<Char> kTo;
+    if (!pcOut || !pcFrom || !pcTo || !Split(pcFrom, kFrom) || !Split(pcTo, kTo))
     {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    SplitPath<Char> kFrom = Split(pcFrom);
-    const SplitPath<Char> kTo = Split(pcTo);
     if (!EqualsNoCase(kFrom.kRoot, kTo.kRoot))
     {
         SetLastError(ERROR_NOT_SAME_DEVICE);
@@ -207,7 +257,7 @@ template <class Char> bool RelativeTo(Char* pcOut, const Char* pcFrom, bool bFro
         kResult += Char('\\');
         kResult += kTo.kComponents[i];
     }
-    return Store(pcOut, kResult);
+    return Store(pcOut, kResult.c_str(), kResult.size());
 }
 
 template <class Char> bool IsRooted(const Char* pcPath)

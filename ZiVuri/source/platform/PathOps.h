@@ -33,6 +33,11 @@ ZIVURI_API bool RelativePathTo(char* pcOut, const char* pcFrom, bool bFromIsFold
 ZIVURI_API bool RelativePathTo(wchar_t* pwcOut, const wchar_t* pwcFrom, bool bFromIsFolder,
                                const wchar_t* pwcTo);
 
+// Converts a name from the system's multi-byte form (UTF-8 here) into pwcOut of uiSize characters. Returns
+// the characters written without the terminator; 0 with ERROR_INSUFFICIENT_BUFFER when it does not fit or
+// ERROR_NO_UNICODE_TRANSLATION when it is not valid text.
+ZIVURI_API std::uint32_t WidenPath(wchar_t* pwcOut, std::uint32_t uiSize, const char* pcIn);
+
 // True when the name has a drive or begins with a separator.
 ZIVURI_API bool IsRootedPath(const char* pcPath);
 ZIVURI_API bool IsRootedPath(const wchar_t* pwcPath);

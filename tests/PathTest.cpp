@@ -1,0 +1,162 @@
+#include "Path.h"
+#include "support/CapturingLogger.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+using korvo::Path;
+using namespace korvo::test;
+
+namespace
+{
+std::string Nice(const char* pcName, unsigned int uiSize = Path::BUFFER_SIZE)
+{
+    char acOut[Path::BUFFER_SIZE + 64];
+    std::memset(acOut, '#', sizeof(acOut));
+    Path::MakeNice(acOut, uiSize, pcName);
+    return acOut;
+}
+
+// The executable's folder in normal form, with its trailing backslash.
+std::string ExecutableFolder()
+{
+    char acModule[Path::BUFFER_SIZE];
+    Path::GetModulePath(acModule, sizeof(acModule), nullptr);
+    std::string kNice = Nice(acModule);
+    return kNice.substr(0, kNice.rfind('\\') + 1);
+}
+
+const char* const NO_HANDLE_TEXT = "The handle is invalid.\r\n";
+
+std::string SystemError(int iLine, const char* pcCall, int iCode, const char* pcText)
+{
+    return "..\\..\\source\\Path@" + std::to_string(iLine) + "\n\t" + pcCall + "() failed returning " +
+           std::to_string(iCode) + ":\n" + pcText + "\n";
+}
+} // namespace
+
+TEST(Path, NormalForms)
+{
+    const struct
+    {
+        const char* pcIn;
+        const char* pcOut;
+    } akCases[] = {
+        {"C:/Data/../Textures/Wall.DDS", "c:\\textures\\wall.dds"},
+        {"..\\Data\\X.txt", "..\\data\\x.txt"},   // a leading dot: not canonicalised
+        {".\\PackFiles.INI", ".\\packfiles.ini"}, //
+        {"./a/../B", ".\\a\\..\\b"},
+        {"Data\\\\Sub\\.\\File", "data\\sub\\file"},
+        {"/Home/Game/../Data/A.KVF", "\\home\\data\\a.kvf"}, // rooted like a drive
+        {"\\\\Server\\Share\\..\\X", "\\\\server\\share\\x"},
+        {"C:", "c:\\"},
+        {"", "."},
+    };
+    for (const auto& kCase : akCases)
+        EXPECT_EQ(Nice(kCase.pcIn), kCase.pcOut) << kCase.pcIn;
+}
+
+TEST(Path, LongNamesAreCutAndSmallBuffersLeftEmpty)
+{
+    const std::string kLong = "C:\\" + std::string(297, 'A');
+    EXPECT_EQ(Nice(kLong.c_str()), "c:\\" + std::string(256, 'a'));
+    EXPECT_EQ(Nice("C:\\Data\\File.txt", 17), "c:\\data\\file.txt");
+    EXPECT_EQ(Nice("C:\\Data\\File.txt", 16), ""); // does not fit: nothing rather than a cut name
+
+    char acInPlace[Path::BUFFER_SIZE] = "C:/A/./B";
+    Path::MakeNice(acInPlace, sizeof(acInPlace), acInPlace);
+    EXPECT_STREQ(acInPlace, "c:\\a\\b");
+
+    wchar_t awcWide[Path::BUFFER_SIZE];
+    Path::MakeNice(awcWide, Path::BUFFER_SIZE, L"..\\Data\\..\\X.TXT"); // wide names are always canonical
+    EXPECT_STREQ(awcWide, L"..\\x.txt");
+}
+
+class PathModuleTest : public CapturingLoggerTest
+{
+};
+
+TEST_F(PathModuleTest, MakeAbsoluteJoinsRelativeNamesToTheExecutablesFolder)
+{
+    const std::string kFolder = ExecutableFolder();
+    ASSERT_FALSE(kFolder.empty());
+    const struct
+    {
+        const char* pcIn;
+        std::string kOut;
+    } akCases[] = {
+        {"Data\\A.kvf", kFolder + "data\\a.kvf"},
+        {"data/Sub/../b.kvf", kFolder + "data\\b.kvf"},
+        {".\\PackFiles.ini", kFolder + "packfiles.ini"},
+        {"D:\\X\\Y", "D:\\X\\Y"}, // rooted: unchanged, not even made nice
+        {"/Opt/X/../Y", "/Opt/X/../Y"},
+        {"\\Root\\Y", "\\Root\\Y"},
+    };
+    for (const auto& kCase : akCases)
+    {
+        char acPath[Path::BUFFER_SIZE];
+        std::strcpy(acPath, kCase.pcIn);
+        EXPECT_EQ(Path::MakeAbsolute(acPath, sizeof(acPath), nullptr), acPath);
+        EXPECT_EQ(std::string(acPath), kCase.kOut) << kCase.pcIn;
+    }
+    wchar_t awcPath[Path::BUFFER_SIZE] = L"Data\\A.KVF";
+    Path::MakeAbsolute(awcPath, Path::BUFFER_SIZE, nullptr);
+    EXPECT_EQ(std::wstring(awcPath), std::wstring(kFolder.begin(), kFolder.end()) + L"data\\a.kvf");
+    EXPECT_TRUE(GetEntries().empty());
+}
+
+TEST_F(PathModuleTest, MakeRelativeLeadsFromTheExecutablesFolder)
+{
+    char acModule[Path::BUFFER_SIZE];
+    ASSERT_NE(Path::GetModulePath(acModule, sizeof(acModule), nullptr), nullptr);
+    std::string kFolder(acModule);
+    kFolder.erase(kFolder.rfind('/'));
+
+    char acPath[Path::BUFFER_SIZE];
+    std::strcpy(acPath, (kFolder + "/Data/Sub").c_str());
+    EXPECT_STREQ(Path::MakeRelative(acPath, sizeof(acPath), nullptr), ".\\Data\\Sub");
+    std::strcpy(acPath, kFolder.c_str());
+    EXPECT_STREQ(Path::MakeRelative(acPath, sizeof(acPath), nullptr), ".");
+    std::strcpy(acPath, (kFolder.substr(0, kFolder.rfind('/')) + "/Textures").c_str());
+    EXPECT_STREQ(Path::MakeRelative(acPath, sizeof(acPath), nullptr), "..\\Textures");
+    EXPECT_TRUE(GetEntries().empty());
+
+    std::strcpy(acPath, "c:\\elsewhere");
+    EXPECT_EQ(Path::MakeRelative(acPath, sizeof(acPath), nullptr), nullptr);
+    EXPECT_EQ(GetEntries(),
+              (std::vector<LogEntry>{
+                  Error(0, 3,
+                        SystemError(122, "PathRelativePathTo", 17,
+                                    "The system cannot move the file to a different disk drive.\r\n"))}));
+}
+
+TEST_F(PathModuleTest, UnknownModulesAreReported)
+{
+    int iNotAModule = 0;
+    char acBuffer[Path::BUFFER_SIZE] = "data\\a.kvf";
+    wchar_t awcBuffer[Path::BUFFER_SIZE] = L"data\\a.kvf";
+    EXPECT_EQ(Path::GetModulePath(acBuffer, sizeof(acBuffer), &iNotAModule), nullptr);
+    EXPECT_EQ(Path::GetModulePath(awcBuffer, Path::BUFFER_SIZE, &iNotAModule), nullptr);
+    EXPECT_EQ(Path::MakeAbsolute(acBuffer, sizeof(acBuffer), &iNotAModule), nullptr);
+    EXPECT_EQ(Path::MakeRelative(awcBuffer, Path::BUFFER_SIZE, &iNotAModule), nullptr);
+    EXPECT_STREQ(acBuffer, "data\\a.kvf");
+    EXPECT_EQ(GetEntries(), (std::vector<LogEntry>{
+                                Error(0, 3, SystemError(56, "GetModuleFileName", 6, NO_HANDLE_TEXT)),
+                                Error(0, 3, SystemError(67, "GetModuleFileName", 6, NO_HANDLE_TEXT)),
+                                Error(0, 3, SystemError(56, "GetModuleFileName", 6, NO_HANDLE_TEXT)),
+                                Error(0, 3, SystemError(67, "GetModuleFileName", 6, NO_HANDLE_TEXT)),
+                            }));
+}
+
+TEST_F(PathModuleTest, AJoinThatDoesNotFitKeepsTheName)
+{
+    const std::string kLong(258, 'x');
+    char acPath[Path::BUFFER_SIZE];
+    std::strcpy(acPath, kLong.c_str());
+    EXPECT_EQ(Path::MakeAbsolute(acPath, sizeof(acPath), nullptr), acPath);
+    EXPECT_EQ(std::string(acPath), kLong);
+    EXPECT_EQ(GetEntries(),
+              (std::vector<LogEntry>{Error(
+                  0, 3, SystemError(90, "PathAppend", 206, "The filename or extension is too long.\r\n"))}));
+}
