@@ -29,11 +29,14 @@ enum ThreadPriority : std::int32_t
 
 using ThreadProcedure = std::uint32_t (*)(void* pvArgument);
 
+// Called on the thread, instead of the procedure, when the thread is terminated before its procedure began.
+using ThreadAbandoned = void (*)(void* pvArgument);
+
 // Starts pfnProcedure(pvArgument) on a new thread; when bSuspended, the procedure does not begin before
 // the suspend count has been brought back to 0 by ResumeThread. Stores the thread's id in *puiId (may be
 // null). Returns the handle, or null with the last error set.
 ZIVURI_API void* CreateThread(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspended,
-                              std::uint32_t* puiId);
+                              std::uint32_t* puiId, ThreadAbandoned pfnAbandoned = nullptr);
 
 // Releases the handle; the thread itself is neither waited for nor stopped.
 ZIVURI_API bool CloseThreadHandle(void* pvThread);

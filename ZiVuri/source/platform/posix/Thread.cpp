@@ -27,6 +27,7 @@ struct ThreadRecord
     std::atomic<int> m_iReferences{2};
     pthread_t m_kThread{};
     ThreadProcedure m_pfnProcedure = nullptr;
+    ThreadAbandoned m_pfnAbandoned = nullptr;
     void* m_pvArgument = nullptr;
 
     std::mutex m_kMutex;
@@ -184,6 +185,8 @@ void* RunThread(void* pvRecord)
     t_pkCurrentRecord = pkRecord;
     if (!PassStartGate(pkRecord))
     {
+        if (pkRecord->m_pfnAbandoned)
+            pkRecord->m_pfnAbandoned(pkRecord->m_pvArgument);
         Finish(pkRecord, pkRecord->m_uiTerminateCode);
         return nullptr;
     }
@@ -203,7 +206,8 @@ void* RunThread(void* pvRecord)
 }
 } // namespace
 
-void* CreateThread(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspended, std::uint32_t* puiId)
+void* CreateThread(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspended, std::uint32_t* puiId,
+                   ThreadAbandoned pfnAbandoned)
 {
     if (!pfnProcedure)
     {
@@ -218,6 +222,7 @@ void* CreateThread(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspend
     }
     pkRecord->m_pfnProcedure = pfnProcedure;
     pkRecord->m_pvArgument = pvArgument;
+    pkRecord->m_pfnAbandoned = pfnAbandoned;
     pkRecord->m_uiSuspendCount.store(bSuspended ? 1u : 0u, std::memory_order_relaxed);
 
     const int iResult = pthread_create(&pkRecord->m_kThread, nullptr, RunThread, pkRecord);

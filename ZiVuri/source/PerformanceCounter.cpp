@@ -1,0 +1,48 @@
+#include "PerformanceCounter.h"
+
+#include "Logger.h"
+#include "platform/Counter.h"
+#include "platform/Error.h"
+
+namespace korvo
+{
+std::int64_t PerformanceCounter::ms_Frequency = 0;
+float PerformanceCounter::ms_PerfCountToTimeFactor = 0.0f;
+
+PerformanceCounter::PerformanceCounter(bool bStart)
+{
+    if (bStart)
+        Start();
+}
+
+std::int64_t PerformanceCounter::ReadCounter()
+{
+    std::int64_t iCount = 0;
+    platform::QueryPerformanceCounter(&iCount);
+    return iCount;
+}
+
+void PerformanceCounter::Start()
+{
+    m_Time = ReadCounter();
+}
+
+void PerformanceCounter::End()
+{
+    m_Time = ReadCounter() - m_Time;
+}
+
+bool PerformanceCounter::Startup()
+{
+    std::int64_t iFrequency = 0;
+    if (!platform::QueryPerformanceFrequency(&iFrequency) || iFrequency <= 0)
+    {
+        Logger::SystemError("..\\..\\source\\PerformanceCounter", 20, "QueryPerformanceFrequency",
+                            platform::GetLastError());
+        return false;
+    }
+    ms_Frequency = iFrequency;
+    ms_PerfCountToTimeFactor = static_cast<float>(1.0 / static_cast<double>(iFrequency));
+    return true;
+}
+} // namespace korvo

@@ -1,0 +1,8 @@
+#include "SystemEvent.h"
+
+namespace korvo
+{
+NiImplementRootRTTI(SystemEvent);
+
+SystemEvent::~SystemEvent() = default;
+} // namespace korvo

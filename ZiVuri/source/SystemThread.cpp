@@ -1,0 +1,177 @@
+#include "SystemThread.h"
+
+#include "Logger.h"
+#include "TimeServer.h"
+#include "platform/Error.h"
+#include "platform/Thread.h"
+
+namespace korvo
+{
+namespace
+{
+constexpr const char* SOURCE_NAME = "..\\..\\source\\SystemThread";
+}
+
+std::atomic<std::uint32_t> SystemThread::ms_ObjectCountSystemThread{0};
+
+SystemThread::SystemThread()
+{
+    ms_ObjectCountSystemThread.fetch_add(1);
+}
+
+SystemThread::~SystemThread()
+{
+    // The object goes away whatever happens: even on its own thread the handle must not outlive it.
+    if (m_hThread && m_uiId == platform::GetCurrentThreadId())
+    {
+        Logger::LogError(0, 0, "SystemThread: Thread is calling its own DestroySystemThread-function!\n");
+        CloseThread();
+    }
+    DestroySystemThread();
+    if (ms_ObjectCountSystemThread.fetch_sub(1) == 1)
+        Logger::Log(0, 3, "\n--> All SystemThread deleted\n\n");
+}
+
+bool SystemThread::IsRunning() const
+{
+    unsigned int uiCode;
+    return GetExitCode(uiCode) && uiCode == STILL_ACTIVE;
+}
+
+bool SystemThread::GetExitCode(unsigned int& uiCode) const
+{
+    if (!m_hThread)
+        return false;
+    std::uint32_t uiExitCode;
+    if (!platform::GetExitCodeThread(m_hThread, &uiExitCode))
+    {
+        Logger::SystemError(SOURCE_NAME, 50, "GetExitCodeThread", platform::GetLastError());
+        return false;
+    }
+    uiCode = uiExitCode;
+    return true;
+}
+
+SystemThread::eThreadPriority SystemThread::GetPriority()
+{
+    if (!m_hThread)
+        return PRIORITY_NONE;
+    return static_cast<eThreadPriority>(platform::GetThreadPriority(m_hThread));
+}
+
+bool SystemThread::SetPriority(eThreadPriority ePriority)
+{
+    if (!m_hThread)
+        return false;
+    if (!platform::SetThreadPriority(m_hThread, ePriority))
+    {
+        Logger::SystemError(SOURCE_NAME, 66, "SetThreadPriority", platform::GetLastError());
+        return false;
+    }
+    return true;
+}
+
+unsigned int SystemThread::Resume()
+{
+    if (!m_hThread)
+        return INVALID_SUSPEND_COUNT;
+    const std::uint32_t uiPrevious = platform::ResumeThread(m_hThread);
+    if (uiPrevious == platform::SUSPEND_FAILED)
+        Logger::SystemError(SOURCE_NAME, 80, "ResumeThread", platform::GetLastError());
+    return uiPrevious;
+}
+
+unsigned int SystemThread::Suspend()
+{
+    if (!m_hThread)
+        return INVALID_SUSPEND_COUNT;
+    const std::uint32_t uiPrevious = platform::SuspendThread(m_hThread);
+    if (uiPrevious == platform::SUSPEND_FAILED)
+        Logger::SystemError(SOURCE_NAME, 94, "SuspendThread", platform::GetLastError());
+    return uiPrevious;
+}
+
+bool SystemThread::Terminate(unsigned int uiExitCode)
+{
+    if (!m_hThread)
+        return false;
+    if (!platform::TerminateThread(m_hThread, uiExitCode))
+    {
+        Logger::SystemError(SOURCE_NAME, 107, "TerminateThread", platform::GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool SystemThread::CreateSystemThread(bool bSuspended)
+{
+    if (m_hThread)
+    {
+        Logger::LogError(0, 0, "SystemThread: Thread already created!\n");
+        return false;
+    }
+    // Held at its start until the handle, the id and the thread's own reference are in place, so that a
+    // creator letting go at once cannot pull the object from under it.
+    std::uint32_t uiId = 0;
+    void* hThread = platform::CreateThread(ThreadProcedure, this, true, &uiId, ReleaseThreadReference);
+    if (!hThread)
+    {
+        Logger::SystemError(SOURCE_NAME, 125, "CreateThread", platform::GetLastError());
+        Logger::LogError(0, 0, "Failed to create the thread\n");
+        return false;
+    }
+    m_hThread = hThread;
+    m_uiId = uiId;
+    IncRefCount();
+    Logger::Log(0, 2, "Created Thread %i @ %0.3f\n", static_cast<int>(uiId),
+                static_cast<double>(TimeServer::GetRealTime()));
+    if (!bSuspended)
+        platform::ResumeThread(hThread);
+    return true;
+}
+
+namespace
+{
+// Gives back the reference the creator took for the thread, also when the thread is cancelled.
+struct ThreadReference
+{
+    SystemThread* m_pkThread;
+    ~ThreadReference() { m_pkThread->DecRefCount(); }
+};
+} // namespace
+
+// A thread terminated before its body began still gives its reference back.
+void SystemThread::ReleaseThreadReference(void* pvThread)
+{
+    static_cast<SystemThread*>(pvThread)->DecRefCount();
+}
+
+std::uint32_t SystemThread::ThreadProcedure(void* pvThread)
+{
+    const ThreadReference kReference{static_cast<SystemThread*>(pvThread)};
+    const unsigned int uiResult = kReference.m_pkThread->ThreadMain();
+    // The thread's own id: the creator may already have closed the handle and cleared m_uiId.
+    Logger::Log(0, 2, "Thread %i returned %i @ %0.3f\n", static_cast<int>(platform::GetCurrentThreadId()),
+                static_cast<int>(uiResult), static_cast<double>(TimeServer::GetRealTime()));
+    return uiResult;
+}
+
+void SystemThread::DestroySystemThread()
+{
+    if (!m_hThread)
+        return;
+    if (m_uiId == platform::GetCurrentThreadId())
+    {
+        Logger::LogError(0, 0, "SystemThread: Thread is calling its own DestroySystemThread-function!\n");
+        return;
+    }
+    CloseThread();
+}
+
+void SystemThread::CloseThread()
+{
+    platform::CloseThreadHandle(m_hThread);
+    m_hThread = nullptr;
+    m_uiId = 0;
+}
+} // namespace korvo
