@@ -1,16 +1,44 @@
 // A program outside the project that only sees the installed headers and libraries.
+#include <Logger.h>
 #include <NiPointer.h>
 #include <NiRefObject.h>
+
+#include <cstring>
 
 namespace
 {
 class Counted : public NiRefObject
 {
 };
+
+// A host's own logger: it receives every finished message.
+class HostLogger : public korvo::Logger
+{
+public:
+    static char ms_acLast[64];
+
+protected:
+    void _Log(unsigned int, unsigned int, const char* pcText) override
+    {
+        std::strncpy(ms_acLast, pcText, sizeof(ms_acLast) - 1);
+    }
+};
+char HostLogger::ms_acLast[64] = {};
 } // namespace
 
 int main()
 {
     NiPointer<Counted> spObject = new Counted;
-    return spObject->GetRefCount() == 1 ? 0 : 1;
+    if (spObject->GetRefCount() != 1)
+        return 1;
+
+    if (!korvo::Logger::Startup())
+        return 2;
+    new HostLogger;
+    korvo::Logger::EnableLogging(true);
+    korvo::Logger::SetLogLevel(1);
+    korvo::Logger::Log(0, 1, "consumer %d\n", 42);
+    korvo::Logger::Log(0, 2, "filtered\n");
+    korvo::Logger::Shutdown();
+    return std::strcmp(HostLogger::ms_acLast, "consumer 42\n") == 0 ? 0 : 3;
 }

@@ -26,7 +26,7 @@ ZIVURI_API void OutputDebugStringA(const char* pcText);
 // Shows the text with its caption; returns IDOK once it has been shown.
 ZIVURI_API int MessageBoxA(const char* pcText, const char* pcCaption, std::uint32_t uiType);
 
-// The switch for both channels (on at load).
+// The switch for both channels: on at load unless the environment sets ZIVURI_DEBUG_OUTPUT=0.
 ZIVURI_API void EnableDebugOutput(bool bEnable);
 ZIVURI_API bool IsDebugOutputEnabled();
 

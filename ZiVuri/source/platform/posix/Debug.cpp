@@ -2,12 +2,21 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace korvo::platform
 {
 namespace
 {
-std::atomic<bool> s_bDebugOutputEnabled{true};
+// A host or tool without a debugger to read the channel switches it off with ZIVURI_DEBUG_OUTPUT=0.
+bool IsEnabledByEnvironment()
+{
+    const char* pcSetting = std::getenv("ZIVURI_DEBUG_OUTPUT");
+    return !pcSetting || std::strcmp(pcSetting, "0") != 0;
+}
+
+std::atomic<bool> s_bDebugOutputEnabled{IsEnabledByEnvironment()};
 std::atomic<DebugOutputHook> s_pfnDebugOutputHook{nullptr};
 std::atomic<void*> s_pvDebugOutputContext{nullptr};
 std::atomic<MessageBoxHook> s_pfnMessageBoxHook{nullptr};
