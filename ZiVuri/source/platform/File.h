@@ -80,6 +80,9 @@ ZIVURI_API bool FileReadAt(FileHandle hFile, std::uint64_t uiOffset, void* pvBuf
 ZIVURI_API bool FileWriteAt(FileHandle hFile, std::uint64_t uiOffset, const void* pvBuffer,
                             std::uint32_t uiBytes, std::uint32_t* puiWritten);
 
+// True where overlapped transfers need no check of the system's version (they always work here).
+ZIVURI_API bool OverlappedTransfersAlwaysPossible();
+
 using EventHandle = void*;
 
 // The record of one overlapped transfer, laid out as the Windows one: status and byte count written by

@@ -311,6 +311,11 @@ bool FileWriteAt(FileHandle hFile, std::uint64_t uiOffset, const void* pvBuffer,
     return true;
 }
 
+bool OverlappedTransfersAlwaysPossible()
+{
+    return true;
+}
+
 bool FileReadOverlapped(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes, Overlapped& kOverlapped)
 {
     const int iFd = ToDescriptor(hFile);
