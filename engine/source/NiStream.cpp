@@ -337,6 +337,20 @@ bool NiStream::LoadObjects(LoadState& kState)
     }
     m_pcRead = m_pcReadEnd = nullptr;
 
+    // Everything is checked before linking: a failure after it could leave reference cycles behind.
+    std::uint32_t uiTopCount = 0;
+    if (!kState.TakeU32(uiTopCount) || uiTopCount != kState.Left() / 4 || kState.Left() % 4 != 0)
+        return false;
+    NiTArray<NiObjectPtr> kTopObjects(uiTopCount, 1);
+    for (std::uint32_t ui = 0; ui < uiTopCount; ++ui)
+    {
+        std::uint32_t uiLinkID = 0;
+        kState.TakeU32(uiLinkID);
+        if (uiLinkID >= m_kLoadObjects.size())
+            return false;
+        kTopObjects.Add(m_kLoadObjects[uiLinkID]);
+    }
+
     for (NiObject* pkObject : m_kLoadObjects)
     {
         pkObject->LinkObject(*this);
@@ -352,18 +366,6 @@ bool NiStream::LoadObjects(LoadState& kState)
             return false;
     }
 
-    std::uint32_t uiTopCount = 0;
-    if (!kState.TakeU32(uiTopCount) || uiTopCount != kState.Left() / 4 || kState.Left() % 4 != 0)
-        return false;
-    NiTArray<NiObjectPtr> kTopObjects(uiTopCount, 1);
-    for (std::uint32_t ui = 0; ui < uiTopCount; ++ui)
-    {
-        std::uint32_t uiLinkID = 0;
-        kState.TakeU32(uiLinkID);
-        if (uiLinkID >= m_kLoadObjects.size())
-            return false;
-        kTopObjects.Add(m_kLoadObjects[uiLinkID]);
-    }
     m_kTopObjects = kTopObjects;
     return true;
 }
