@@ -21,6 +21,9 @@ public:
     SignalGenerator();
     // Update rates below 20 are raised to 20.
     SignalGenerator(float fUpdateRate, float fFrequency, eWavetype eWaveType);
+    SignalGenerator(const SignalGenerator& kOther) = default;
+
+    SignalGenerator& operator=(const SignalGenerator& kOther);
 
     // As the constructor, without the lower limit on the rate.
     void Init(float fUpdateRate, float fFrequency, eWavetype eWaveType);

@@ -42,6 +42,17 @@ SignalGenerator::SignalGenerator(float fUpdateRate, float fFrequency, eWavetype 
     Init(fUpdateRate < 20.0f ? 20.0f : fUpdateRate, fFrequency, eWaveType);
 }
 
+SignalGenerator& SignalGenerator::operator=(const SignalGenerator& kOther)
+{
+    m_UpdateRate = kOther.m_UpdateRate;
+    m_Reserved = kOther.m_Reserved;
+    m_Phase = kOther.m_Phase;
+    m_PhaseStep = kOther.m_PhaseStep;
+    m_Value = kOther.m_Value;
+    m_WaveType = kOther.m_WaveType;
+    return *this;
+}
+
 void SignalGenerator::Init(float fUpdateRate, float fFrequency, eWavetype eWaveType)
 {
     m_UpdateRate = fUpdateRate;
