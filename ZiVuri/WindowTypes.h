@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace korvo
+{
+// An integer rectangle as the system's window interface gives it: left, top, right, bottom in pixels,
+// 32-bit fields on every platform.
+struct RECT
+{
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+};
+
+// An opaque window handle.
+typedef struct HWND__* HWND;
+
+// Where there is no window system of its own, the host tells the library a window's client rectangle:
+// true with the rectangle filled in, false when the window is unknown.
+typedef bool (*ClientRectProvider)(HWND hWnd, RECT& kClientRect);
+} // namespace korvo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "WindowTypes.h"
+#include "ZiVuriExport.h"
+
+namespace korvo::platform
+{
+// Registers the function that answers GetClientRect where the platform has no windows (null removes
+// it). Where the system has windows it answers itself and the provider is not asked.
+ZIVURI_API void SetClientRectProvider(ClientRectProvider pfnProvider);
+ZIVURI_API ClientRectProvider GetClientRectProvider();
+
+// The client rectangle of a window. False with the last error set when there is no answer:
+// ERROR_CALL_NOT_IMPLEMENTED without a provider, ERROR_INVALID_WINDOW_HANDLE when it refuses the window.
+ZIVURI_API bool GetClientRect(HWND hWnd, RECT& kClientRect);
+} // namespace korvo::platform
