@@ -33,7 +33,8 @@ public:
         ucOutput = m_Rules[usIndex];
         return ucOutput != NoRule;
     }
-    void GetDimensions(unsigned char& ucNumSets1, unsigned char& ucNumSets2, unsigned char& ucNumOutputs) const;
+    void GetDimensions(unsigned char& ucNumSets1, unsigned char& ucNumSets2,
+                       unsigned char& ucNumOutputs) const;
 
     bool Finalize();
     bool IsValid() const { return m_Valid; }

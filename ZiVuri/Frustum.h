@@ -57,12 +57,21 @@ public:
 
     // A positive tolerance widens the frustum by that distance on every side, a negative one narrows it.
     bool IsInside(const NiPoint3& kPoint, float fTolerance = 0.0f) const;
-    bool IsOutside(const NiPoint3& kPoint, float fTolerance = 0.0f) const { return !IsInside(kPoint, fTolerance); }
+    bool IsOutside(const NiPoint3& kPoint, float fTolerance = 0.0f) const
+    {
+        return !IsInside(kPoint, fTolerance);
+    }
     // True when the sphere lies inside or crosses the boundary.
     bool IsInside(const NiBound& kBound, float fTolerance = 0.0f) const;
-    bool IsOutside(const NiBound& kBound, float fTolerance = 0.0f) const { return !IsInside(kBound, fTolerance); }
+    bool IsOutside(const NiBound& kBound, float fTolerance = 0.0f) const
+    {
+        return !IsInside(kBound, fTolerance);
+    }
     bool IsInside(const Sphere& kSphere, float fTolerance = 0.0f) const;
-    bool IsOutside(const Sphere& kSphere, float fTolerance = 0.0f) const { return !IsInside(kSphere, fTolerance); }
+    bool IsOutside(const Sphere& kSphere, float fTolerance = 0.0f) const
+    {
+        return !IsInside(kSphere, fTolerance);
+    }
 
     // Bit i is set when the point or sphere is on the inner side of plane i; INSIDE when of all.
     unsigned char PointInside(const NiPoint3& kPoint, float fTolerance = 0.0f) const;

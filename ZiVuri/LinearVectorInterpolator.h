@@ -17,7 +17,8 @@ public:
     // starting at the end of time.
     explicit LinearVectorInterpolator(const NiPoint3& kValue);
 
-    void BeginInterpolation(const NiPoint3& kSource, const NiPoint3& kDest, float fStartTime, float fDuration);
+    void BeginInterpolation(const NiPoint3& kSource, const NiPoint3& kDest, float fStartTime,
+                            float fDuration);
     bool HasFinished(float fTime) const { return fTime >= m_StartTime + m_Duration; }
     // The source before the start, the destination from the end on (neither is made unit length).
     NiPoint3 Update(float fTime, bool bUnitLength) const;

@@ -32,7 +32,10 @@ public:
     {
     }
     // A rectangle of that width and height at the top left.
-    constexpr ScreenPosition(float fWidth, float fHeight) : m_Left(0.0f), m_Top(0.0f), m_Right(fWidth), m_Bottom(fHeight) {}
+    constexpr ScreenPosition(float fWidth, float fHeight)
+        : m_Left(0.0f), m_Top(0.0f), m_Right(fWidth), m_Bottom(fHeight)
+    {
+    }
 
     bool operator==(const ScreenPosition& kOther) const
     {

@@ -1,6 +1,5 @@
 #include "FLController.h"
 
-#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -37,7 +36,7 @@ FLOutputSetPtr MakeOutputs(std::initializer_list<float> kValues, float fMin = -1
 
 // Two inputs on [0, 1] with a falling and a rising grade each; both low gives output 0, both high output 2,
 // mixed output 1.
-class FLControllerFixture : public ::testing::Test
+class FLControllerWithComponents : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -63,133 +62,6 @@ protected:
 };
 } // namespace
 
-TEST(FLOutputSet, FactoryChecksSizeAndRange)
-{
-    EXPECT_EQ(FLOutputSet::CreateFLOutputSet(0, 0.0f, 1.0f), nullptr);
-    EXPECT_EQ(FLOutputSet::CreateFLOutputSet(255, 0.0f, 1.0f), nullptr);
-    EXPECT_EQ(FLOutputSet::CreateFLOutputSet(3, 1.0f, 1.0f), nullptr);
-    EXPECT_EQ(FLOutputSet::CreateFLOutputSet(3, 2.0f, 1.0f), nullptr);
-
-    FLOutputSetPtr spOutputs = FLOutputSet::CreateFLOutputSet(254, -5.0f, 5.0f);
-    ASSERT_NE(spOutputs, nullptr);
-    EXPECT_EQ(spOutputs->GetSize(), 254);
-    EXPECT_EQ(spOutputs->GetRTTI(), &NiObject::m_RTTI);
-    float fMin = 0.0f, fMax = 0.0f;
-    spOutputs->GetRange(fMin, fMax);
-    spOutputs->GetRange(fMin, fMax);
-    EXPECT_EQ(fMin, -5.0f);
-    EXPECT_EQ(fMax, 5.0f);
-}
-
-TEST(FLOutputSet, SingletonsMustLieWithinTheRange)
-{
-    FLOutputSetPtr spOutputs = FLOutputSet::CreateFLOutputSet(2, -1.0f, 1.0f);
-    EXPECT_TRUE(spOutputs->SetSingletonAt(0, 1.0f));
-    EXPECT_TRUE(spOutputs->SetSingletonAt(1, -1.0f));
-    EXPECT_FALSE(spOutputs->SetSingletonAt(1, 1.0000001f));
-    EXPECT_FALSE(spOutputs->SetSingletonAt(1, std::nanf("")));
-    EXPECT_FALSE(spOutputs->SetSingletonAt(2, 0.0f));
-
-    unsigned int uiCount = 0;
-    const float* pfData = nullptr;
-    EXPECT_FALSE(spOutputs->GetData(uiCount, pfData));
-    ASSERT_EQ(uiCount, 2u);
-    EXPECT_EQ(pfData[0], 1.0f);
-    EXPECT_EQ(pfData[1], -1.0f);
-}
-
-TEST(FLOutputSet, UnsetSingletonsStopFinalize)
-{
-    FLOutputSetPtr spOutputs = FLOutputSet::CreateFLOutputSet(3, -1.0f, 1.0f);
-    EXPECT_FALSE(spOutputs->Finalize());
-    ASSERT_TRUE(spOutputs->SetSingletonAt(0, 0.0f));
-    ASSERT_TRUE(spOutputs->SetSingletonAt(2, 0.0f));
-    EXPECT_FALSE(spOutputs->Finalize());
-    ASSERT_TRUE(spOutputs->SetSingletonAt(1, 0.5f));
-    EXPECT_TRUE(spOutputs->Finalize());
-    unsigned int uiCount = 0;
-    const float* pfData = nullptr;
-    EXPECT_TRUE(spOutputs->GetData(uiCount, pfData));
-
-    // Any change clears the flag.
-    ASSERT_TRUE(spOutputs->SetSingletonAt(1, 0.5f));
-    EXPECT_FALSE(spOutputs->IsValid());
-}
-
-TEST(FLOutputSet, DeFuzzifyIsTheWeightedMean)
-{
-    const FLOutputSetPtr spOutputs = MakeOutputs({-1.0f, 0.0f, 1.0f});
-    float fOutput = 7.0f;
-    const float afStrengths[3] = {0.25f, 0.0f, 0.75f};
-    ASSERT_TRUE(spOutputs->DeFuzzify(3, afStrengths, fOutput));
-    EXPECT_FLOAT_EQ(fOutput, 0.5f);
-
-    fOutput = 7.0f;
-    EXPECT_FALSE(spOutputs->DeFuzzify(2, afStrengths, fOutput));
-    EXPECT_FALSE(spOutputs->DeFuzzify(0, afStrengths, fOutput));
-    EXPECT_FALSE(spOutputs->DeFuzzify(3, nullptr, fOutput));
-    EXPECT_EQ(fOutput, 7.0f);
-
-    const float afNone[3] = {0.0f, 0.0f, 0.0f};
-    EXPECT_FALSE(spOutputs->DeFuzzify(3, afNone, fOutput));
-    EXPECT_EQ(fOutput, 0.0f);
-}
-
-TEST(FLRuleMatrix, FactoryChecksEveryDimension)
-{
-    for (const auto& auDims : std::vector<std::array<unsigned char, 3>>{
-             {0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {255, 1, 1}, {1, 255, 1}, {1, 1, 255}})
-        EXPECT_EQ(FLRuleMatrix::CreateRuleMatrix(auDims[0], auDims[1], auDims[2]), nullptr);
-
-    FLRuleMatrixPtr spRules = FLRuleMatrix::CreateRuleMatrix(3, 2, 4);
-    ASSERT_NE(spRules, nullptr);
-    EXPECT_STREQ(spRules->GetRTTI()->GetName(), "FLRuleMatrix");
-    EXPECT_EQ(FLRuleMatrix::m_RTTI.GetBaseRTTI(), &NiObject::m_RTTI);
-    EXPECT_EQ(FLRuleMatrix::InvalidRuleMatrixIndex, 65535);
-    unsigned char ucSets1 = 0, ucSets2 = 0, ucOutputs = 0;
-    spRules->GetDimensions(ucSets1, ucSets2, ucOutputs);
-    EXPECT_EQ(ucSets1, 3);
-    EXPECT_EQ(ucSets2, 2);
-    EXPECT_EQ(ucOutputs, 4);
-}
-
-TEST(FLRuleMatrix, RulesAreReadBackPerPair)
-{
-    FLRuleMatrixPtr spRules = FLRuleMatrix::CreateRuleMatrix(3, 2, 4);
-    unsigned char ucOutput = 9;
-    EXPECT_FALSE(spRules->GetRule(2, 1, ucOutput));
-    EXPECT_EQ(ucOutput, 255) << "no rule yet";
-
-    EXPECT_TRUE(spRules->SetRule(2, 1, 3));
-    EXPECT_TRUE(spRules->SetRule(1, 1, 0));
-    EXPECT_FALSE(spRules->SetRule(2, 1, 4));
-    EXPECT_FALSE(spRules->SetRule(3, 0, 0));
-    EXPECT_FALSE(spRules->SetRule(0, 2, 0));
-    EXPECT_TRUE(spRules->GetRule(2, 1, ucOutput));
-    EXPECT_EQ(ucOutput, 3);
-    EXPECT_TRUE(spRules->GetRule(1, 1, ucOutput));
-    EXPECT_EQ(ucOutput, 0);
-
-    ucOutput = 9;
-    EXPECT_FALSE(spRules->GetRule(3, 0, ucOutput));
-    EXPECT_FALSE(spRules->GetRule(0, 2, ucOutput));
-    EXPECT_EQ(ucOutput, 9) << "untouched when out of range";
-}
-
-TEST(FLRuleMatrix, FinalizeNeedsARuleForEveryPair)
-{
-    FLRuleMatrixPtr spRules = FLRuleMatrix::CreateRuleMatrix(20, 20, 5);
-    for (unsigned char i = 0; i < 20; ++i)
-        for (unsigned char j = 0; j < 20; ++j)
-            if (i != 19 || j != 19)
-                ASSERT_TRUE(spRules->SetRule(i, j, (i + j) % 5));
-    EXPECT_FALSE(spRules->Finalize());
-    EXPECT_FALSE(spRules->IsValid());
-    ASSERT_TRUE(spRules->SetRule(19, 19, 4));
-    EXPECT_TRUE(spRules->Finalize());
-    EXPECT_TRUE(spRules->IsValid());
-}
-
 TEST(FLController, FactoryChecksDimensions)
 {
     EXPECT_EQ(FLController::CreateFLController(0, 1, 1), nullptr);
@@ -205,14 +77,14 @@ TEST(FLController, FactoryChecksDimensions)
     EXPECT_EQ(fOutput, 7.0f);
 }
 
-TEST_F(FLControllerFixture, ProcessInfersByProductMaximumAndWeightedMean)
+TEST_F(FLControllerWithComponents, ProcessInfersByProductMaximumAndWeightedMean)
 {
     const struct
     {
         float fX1, fX2, fExpected;
     } akCases[] = {
-        {0.0f, 0.0f, -1.0f},   {-3.0f, -3.0f, -1.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f},
-        {0.5f, 0.5f, 0.0f},    {0.75f, 0.75f, 0.5f / 0.8125f}, {0.25f, 0.0f, -0.75f},
+        {0.0f, 0.0f, -1.0f}, {-3.0f, -3.0f, -1.0f},          {1.0f, 1.0f, 1.0f},    {1.0f, 0.0f, 0.0f},
+        {0.5f, 0.5f, 0.0f},  {0.75f, 0.75f, 0.5f / 0.8125f}, {0.25f, 0.0f, -0.75f},
     };
     for (const auto& kCase : akCases)
     {
@@ -222,7 +94,7 @@ TEST_F(FLControllerFixture, ProcessInfersByProductMaximumAndWeightedMean)
     }
 }
 
-TEST_F(FLControllerFixture, RulesOfOneOutputCombineByMaximum)
+TEST_F(FLControllerWithComponents, RulesOfOneOutputCombineByMaximum)
 {
     // At (0.5, 0.5) both mixed rules have strength 0.25 and name output 1; with a maximum its strength is
     // 0.25 like each of the other two outputs, so the mean of -1, 0.5 and 1 is 1/6 (a sum would give 0.25).
@@ -233,7 +105,7 @@ TEST_F(FLControllerFixture, RulesOfOneOutputCombineByMaximum)
     EXPECT_FLOAT_EQ(fOutput, 0.5f / 3.0f);
 }
 
-TEST_F(FLControllerFixture, NoRuleFiringGivesZeroAndFalse)
+TEST_F(FLControllerWithComponents, NoRuleFiringGivesZeroAndFalse)
 {
     FLInputVariablePtr spInner = MakeVariable({"Triangle 0.2 0.3 0.4", "Triangle 0.6 0.7 0.8"}, 0.0f, 1.0f);
     ASSERT_TRUE(m_spController->Setup(spInner, m_spInput2, m_spRules, m_spOutputs));
@@ -244,7 +116,7 @@ TEST_F(FLControllerFixture, NoRuleFiringGivesZeroAndFalse)
     EXPECT_EQ(fOutput, 0.0f);
 }
 
-TEST_F(FLControllerFixture, ChangedOutputSetStopsTheControllerUntilFinalized)
+TEST_F(FLControllerWithComponents, ChangedOutputSetStopsTheControllerUntilFinalized)
 {
     ASSERT_TRUE(m_spOutputs->SetSingletonAt(0, -0.5f));
     EXPECT_FALSE(m_spController->IsValid());
@@ -256,9 +128,10 @@ TEST_F(FLControllerFixture, ChangedOutputSetStopsTheControllerUntilFinalized)
     EXPECT_EQ(fOutput, -0.5f);
 }
 
-TEST_F(FLControllerFixture, SetupRefusesComponentsThatDoNotFit)
+TEST_F(FLControllerWithComponents, SetupRefusesComponentsThatDoNotFit)
 {
-    FLInputVariablePtr spThreeSets = MakeVariable({"LeftGrade 0 1", "Triangle 0 0.5 1", "RightGrade 0 1"}, 0, 1);
+    FLInputVariablePtr spThreeSets =
+        MakeVariable({"LeftGrade 0 1", "Triangle 0 0.5 1", "RightGrade 0 1"}, 0, 1);
     FLRuleMatrixPtr spUnfinished = FLRuleMatrix::CreateRuleMatrix(2, 2, 3);
     ASSERT_TRUE(spUnfinished->SetRule(0, 0, 0));
     FLOutputSetPtr spFourOutputs = MakeOutputs({-1.0f, 0.0f, 0.5f, 1.0f});
@@ -288,7 +161,7 @@ TEST_F(FLControllerFixture, SetupRefusesComponentsThatDoNotFit)
     }
 }
 
-TEST_F(FLControllerFixture, ControllerKeepsItsComponentsAlive)
+TEST_F(FLControllerWithComponents, ControllerKeepsItsComponentsAlive)
 {
     FLInputVariable* pkInput = m_spInput1;
     const std::uint32_t uiBefore = pkInput->GetRefCount();

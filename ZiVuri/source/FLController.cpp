@@ -27,8 +27,8 @@ FLController* FLController::CreateFLController(unsigned char ucNumSets1, unsigne
     return new (std::nothrow) FLController(ucNumSets1, ucNumSets2, ucNumOutputs);
 }
 
-bool FLController::CheckParams(FLInputVariable* pkInput1, FLInputVariable* pkInput2, FLRuleMatrix* pkRuleMatrix,
-                               FLOutputSet* pkOutputSet) const
+bool FLController::CheckParams(FLInputVariable* pkInput1, FLInputVariable* pkInput2,
+                               FLRuleMatrix* pkRuleMatrix, FLOutputSet* pkOutputSet) const
 {
     if (!pkInput1 || !pkInput2 || !pkRuleMatrix || !pkOutputSet)
         return false;

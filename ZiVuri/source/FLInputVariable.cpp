@@ -19,8 +19,8 @@ FLInputVariable::~FLInputVariable()
     std::free(m_Label);
 }
 
-FLInputVariable* FLInputVariable::CreateInputVariable(const char* pcLabel, unsigned char ucNumSets, float fMin,
-                                                      float fMax)
+FLInputVariable* FLInputVariable::CreateInputVariable(const char* pcLabel, unsigned char ucNumSets,
+                                                      float fMin, float fMax)
 {
     if (!CheckParams(pcLabel, ucNumSets, fMin, fMax))
         return nullptr;

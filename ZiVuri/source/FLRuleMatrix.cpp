@@ -34,8 +34,8 @@ FLRuleMatrix* FLRuleMatrix::CreateRuleMatrix(unsigned char ucNumSets1, unsigned 
 
 bool FLRuleMatrix::CheckParams(unsigned char ucNumSets1, unsigned char ucNumSets2, unsigned char ucNumOutputs)
 {
-    return ucNumSets1 != 0 && ucNumSets1 != 255 && ucNumSets2 != 0 && ucNumSets2 != 255 && ucNumOutputs != 0 &&
-           ucNumOutputs != 255;
+    return ucNumSets1 != 0 && ucNumSets1 != 255 && ucNumSets2 != 0 && ucNumSets2 != 255 &&
+           ucNumOutputs != 0 && ucNumOutputs != 255;
 }
 
 bool FLRuleMatrix::Init(unsigned char ucNumSets1, unsigned char ucNumSets2, unsigned char ucNumOutputs)

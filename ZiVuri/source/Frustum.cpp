@@ -29,8 +29,8 @@ Frustum::Frustum(float fNear, float fFar, float fHorizontalAngle, float fVertica
     Make(fNear, fFar, fHorizontalAngle, fVerticalAngle);
 }
 
-Frustum::Frustum(float fNear, float fFar, float fHorizontalAngle, float fVerticalAngle, const NiMatrix3& kRotate,
-                 const NiPoint3& kTranslate)
+Frustum::Frustum(float fNear, float fFar, float fHorizontalAngle, float fVerticalAngle,
+                 const NiMatrix3& kRotate, const NiPoint3& kTranslate)
     : m_HorizontalAngle(0.0f), m_VerticalAngle(0.0f), m_Near(0.0f), m_Far(0.0f)
 {
     m_Transform.m_fScale = 1.0f;
@@ -60,8 +60,8 @@ void Frustum::Make(float fNear, float fFar, float fHorizontalAngle, float fVerti
     UpdateWorldPlanes();
 }
 
-void Frustum::Make(float fNear, float fFar, float fHorizontalAngle, float fVerticalAngle, const NiMatrix3& kRotate,
-                   const NiPoint3& kTranslate)
+void Frustum::Make(float fNear, float fFar, float fHorizontalAngle, float fVerticalAngle,
+                   const NiMatrix3& kRotate, const NiPoint3& kTranslate)
 {
     m_Transform.m_Rotate = kRotate;
     m_Transform.m_Translate = kTranslate;

@@ -11,7 +11,8 @@ const float FLOAT_EPSILON = 1.1920929e-07f;
 const float SEGMENT_END = 0.99999988f;
 } // namespace
 
-bool SphereRayIntersect(const NiBound& kSphere, const NiPoint3& kOrigin, const NiPoint3& kDirection, float& fT)
+bool SphereRayIntersect(const NiBound& kSphere, const NiPoint3& kOrigin, const NiPoint3& kDirection,
+                        float& fT)
 {
     const NiPoint3 kOffset = kOrigin - kSphere.m_kCenter;
     const float fA = kDirection * kDirection;
