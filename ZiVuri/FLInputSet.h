@@ -44,6 +44,9 @@ public:
     static bool FromString(const char* pcText, FLInputSet& kSet);
 
 private:
+    // Fuzzifies its sets without a call per set.
+    friend class FLInputVariable;
+
     static unsigned int GetNumParameters(SetType eType);
     void Assign(SetType eType, float fP1, float fP2, float fP3, float fP4);
 

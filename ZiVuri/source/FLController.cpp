@@ -71,11 +71,17 @@ bool FLController::Process(float fX1, float fX2, float& fOutput) const
     for (unsigned int ui = 0; ui < m_NumOutputs; ++ui)
         afStrengths[ui] = 0.0f;
 
+    // A pair with a degree of 0 gives strength 0, which changes no maximum, and a valid matrix has a rule
+    // for every pair: such pairs are skipped, which leaves only the few sets each input touches.
     const FLRuleMatrix& kRules = *m_RuleMatrix;
     for (unsigned char ucSet1 = 0; ucSet1 < m_NumSets1; ++ucSet1)
     {
+        if (afDegrees1[ucSet1] == 0.0f)
+            continue;
         for (unsigned char ucSet2 = 0; ucSet2 < m_NumSets2; ++ucSet2)
         {
+            if (afDegrees2[ucSet2] == 0.0f)
+                continue;
             unsigned char ucOutput = 0;
             if (!kRules.GetRule(ucSet1, ucSet2, ucOutput))
                 return false;

@@ -1,6 +1,7 @@
 #include "FLInputSet.h"
 
 #include "FLLabel.h"
+#include "FLMembership.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,17 +16,6 @@ bool AllFinite(float fP1, float fP2, float fP3 = 0.0f, float fP4 = 0.0f)
     return std::isfinite(fP1) && std::isfinite(fP2) && std::isfinite(fP3) && std::isfinite(fP4);
 }
 
-// Clamped linear map from [fX0, fX1] onto [fY0, fY1]. The slope is taken in double precision so that
-// sets spanning nearly the whole float range cannot overflow into a NaN.
-float Ramp(float fX, float fX0, float fX1, float fY0, float fY1)
-{
-    double dT = (double(fX) - double(fX0)) / (double(fX1) - double(fX0));
-    if (dT < 0.0)
-        dT = 0.0;
-    else if (dT > 1.0)
-        dT = 1.0;
-    return float(double(fY0) + dT * (double(fY1) - double(fY0)));
-}
 } // namespace
 
 FLInputSet::FLInputSet() : m_Type(Undefined), m_Data{0.0f, 0.0f, 0.0f, 0.0f}, m_Label(nullptr) {}
@@ -92,42 +82,9 @@ bool FLInputSet::InitTrapezoid(float fP1, float fP2, float fP3, float fP4)
     return true;
 }
 
-// The tests are written so that a NaN input fails every comparison and gets degree 0.
 float FLInputSet::Fuzzify(float fX) const
 {
-    const float fP1 = m_Data[0];
-    const float fP2 = m_Data[1];
-    const float fP3 = m_Data[2];
-    const float fP4 = m_Data[3];
-    switch (m_Type)
-    {
-    case LeftGrade:
-        if (!(fX >= fP1 && fX <= fP2))
-            return 0.0f;
-        return Ramp(fX, fP1, fP2, 1.0f, 0.0f);
-    case RightGrade:
-        if (!(fX >= fP1 && fX <= fP2))
-            return 0.0f;
-        return Ramp(fX, fP1, fP2, 0.0f, 1.0f);
-    case Triangle:
-        if (fX == fP2)
-            return 1.0f;
-        if (fP1 < fX && fX < fP2)
-            return Ramp(fX, fP1, fP2, 0.0f, 1.0f);
-        if (fP2 < fX && fX < fP3)
-            return Ramp(fX, fP2, fP3, 1.0f, 0.0f);
-        return 0.0f;
-    case Trapezoid:
-        if (fP2 <= fX && fX <= fP3)
-            return 1.0f;
-        if (fP1 < fX && fX < fP2)
-            return Ramp(fX, fP1, fP2, 0.0f, 1.0f);
-        if (fP3 < fX && fX < fP4)
-            return Ramp(fX, fP3, fP4, 1.0f, 0.0f);
-        return 0.0f;
-    default:
-        return 0.0f;
-    }
+    return FLMembership(m_Type, m_Data, fX);
 }
 
 unsigned int FLInputSet::GetNumParameters(SetType eType)

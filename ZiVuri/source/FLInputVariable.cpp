@@ -1,6 +1,7 @@
 #include "FLInputVariable.h"
 
 #include "FLLabel.h"
+#include "FLMembership.h"
 
 #include <new>
 
@@ -105,7 +106,7 @@ bool FLInputVariable::Fuzzify(float fX, unsigned char ucCapacity, float* pfDegre
     if (fX < m_Min)
         fX = m_Min;
     for (unsigned int ui = 0; ui < m_NumSets; ++ui)
-        pfDegrees[ui] = m_Sets[ui].Fuzzify(fX);
+        pfDegrees[ui] = FLMembership(m_Sets[ui].m_Type, m_Sets[ui].m_Data, fX);
     return true;
 }
 } // namespace korvo

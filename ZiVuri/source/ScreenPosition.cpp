@@ -45,14 +45,15 @@ NiPoint2 ScreenPosition::ConvertToNormalizedPoint(const NiPoint2& kPoint, bool b
     return ConvertToNormalizedPoint(kPoint, ms_VirtualResolution, bFlip);
 }
 
-NiPoint2 ScreenPosition::ConvertToNormalizedPoint(const NiPoint2& kPoint, const NiPoint2& kResolution, bool bFlip)
+NiPoint2 ScreenPosition::ConvertToNormalizedPoint(const NiPoint2& kPoint, const NiPoint2& kResolution,
+                                                  bool bFlip)
 {
     const float fY = kPoint.y / kResolution.y;
     return NiPoint2(kPoint.x / kResolution.x, bFlip ? 1.0f - fY : fY);
 }
 
-void ScreenPosition::FromPixels(float fLeft, float fTop, float fRight, float fBottom, float fWidth, float fHeight,
-                                bool bFlip)
+void ScreenPosition::FromPixels(float fLeft, float fTop, float fRight, float fBottom, float fWidth,
+                                float fHeight, bool bFlip)
 {
     m_Left = fLeft / fWidth;
     m_Right = fRight / fWidth;
@@ -80,7 +81,8 @@ bool ScreenPosition::FromWindowPosition(const RECT& kRect, const RECT& kClientRe
 {
     const float fWidth = float(std::int64_t(kClientRect.right) - kClientRect.left);
     const float fHeight = float(std::int64_t(kClientRect.bottom) - kClientRect.top);
-    FromPixels(float(kRect.left), float(kRect.top), float(kRect.right), float(kRect.bottom), fWidth, fHeight, bFlip);
+    FromPixels(float(kRect.left), float(kRect.top), float(kRect.right), float(kRect.bottom), fWidth, fHeight,
+               bFlip);
     return true;
 }
 
