@@ -23,7 +23,7 @@ std::vector<std::string> Enumerate(const std::string& kPattern, std::uint32_t* p
         return kNames;
     }
     do
-        kNames.push_back(kData.acFileName);
+        kNames.push_back(kData.cFileName);
     while (FindNextEntry(hFind, kData));
     EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
     EXPECT_TRUE(FindCloseSearch(hFind));
@@ -54,17 +54,17 @@ TEST(PlatformFind, EntryRecordDescribesTheEntry)
     FindData kData;
     const FindHandle hFind = FindFirstEntry((kDir / "f/t*").c_str(), kData);
     ASSERT_NE(hFind, INVALID_FIND_HANDLE);
-    EXPECT_STREQ(kData.acFileName, "Ten.bin");
-    EXPECT_STREQ(kData.acAlternateFileName, "");
-    EXPECT_EQ(kData.uiFileSizeLow, 10u);
-    EXPECT_EQ(kData.uiFileAttributes & ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_STREQ(kData.cFileName, "Ten.bin");
+    EXPECT_STREQ(kData.cAlternateFileName, "");
+    EXPECT_EQ(kData.nFileSizeLow, 10u);
+    EXPECT_EQ(kData.dwFileAttributes & ATTRIBUTE_DIRECTORY, 0u);
     FileAttributeData kInfo;
     GetFileAttributeData((kDir / "f/Ten.bin").c_str(), kInfo);
-    EXPECT_EQ(korvo::FileTimeToUInt64(kData.kLastWriteTime), korvo::FileTimeToUInt64(kInfo.kLastWriteTime));
+    EXPECT_EQ(korvo::FileTimeToUInt64(kData.ftLastWriteTime), korvo::FileTimeToUInt64(kInfo.kLastWriteTime));
     FindCloseSearch(hFind);
 
     const FindHandle hFolder = FindFirstEntry((kDir / "f/folder").c_str(), kData);
-    EXPECT_EQ(kData.uiFileAttributes, ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(kData.dwFileAttributes, ATTRIBUTE_DIRECTORY);
     FindCloseSearch(hFolder);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Overlapped.h"
 #include "ZiVuriExport.h"
 
 #include <cstdint>
@@ -85,17 +86,8 @@ ZIVURI_API bool OverlappedTransfersAlwaysPossible();
 
 using EventHandle = void*;
 
-// The record of one overlapped transfer, laid out as the Windows one: status and byte count written by
-// the system, the 64-bit file offset (low word first), and an optional manual-reset event that is
-// signalled when the transfer completes.
-struct Overlapped
-{
-    std::uintptr_t uiStatus;      // the transfer's error code; ERROR_IO_PENDING while it runs
-    std::uintptr_t uiTransferred; // bytes moved once it has completed
-    std::uint32_t uiOffset;
-    std::uint32_t uiOffsetHigh;
-    EventHandle hEvent;
-};
+// The record of one overlapped transfer (see Overlapped.h).
+using Overlapped = korvo::Overlapped;
 
 // Start a positioned transfer of kOverlapped's offset. True when it completed at once; false with the last
 // error ERROR_IO_PENDING when it runs on; false with another error when it could not start. Where the

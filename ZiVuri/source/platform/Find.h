@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileTime.h"
+#include "FindData.h"
 #include "ZiVuriExport.h"
 
 #include <cstdint>
@@ -10,20 +10,8 @@
 // they match, then the other entries sorted without regard to letter case.
 namespace korvo::platform
 {
-// The entry record, laid out as the Windows one.
-struct FindData
-{
-    std::uint32_t uiFileAttributes; // FileAttributeBits (platform/FileSystem.h)
-    FILETIME kCreationTime;
-    FILETIME kLastAccessTime;
-    FILETIME kLastWriteTime;
-    std::uint32_t uiFileSizeHigh;
-    std::uint32_t uiFileSizeLow;
-    std::uint32_t uiReserved0;
-    std::uint32_t uiReserved1;
-    char acFileName[260];
-    char acAlternateFileName[14]; // the short name; empty where there is none
-};
+// The entry record (see FindData.h).
+using FindData = korvo::FindData;
 
 using FindHandle = void*;
 

@@ -97,13 +97,13 @@ bool Advance(Search& kSearch, FindData& kData)
         if (!posix::ReadFileInfo(kSearch.iFolderFd, kName.c_str(), kName.c_str(), kInfo))
             continue;
         std::memset(&kData, 0, sizeof(kData));
-        kData.uiFileAttributes = kInfo.uiAttributes;
-        kData.kCreationTime = kInfo.kCreationTime;
-        kData.kLastAccessTime = kInfo.kLastAccessTime;
-        kData.kLastWriteTime = kInfo.kLastWriteTime;
-        kData.uiFileSizeHigh = kInfo.uiSizeHigh;
-        kData.uiFileSizeLow = kInfo.uiSizeLow;
-        std::strncpy(kData.acFileName, kName.c_str(), sizeof(kData.acFileName) - 1);
+        kData.dwFileAttributes = kInfo.uiAttributes;
+        kData.ftCreationTime = kInfo.kCreationTime;
+        kData.ftLastAccessTime = kInfo.kLastAccessTime;
+        kData.ftLastWriteTime = kInfo.kLastWriteTime;
+        kData.nFileSizeHigh = kInfo.uiSizeHigh;
+        kData.nFileSizeLow = kInfo.uiSizeLow;
+        std::strncpy(kData.cFileName, kName.c_str(), sizeof(kData.cFileName) - 1);
         return true;
     }
     SetLastError(ERROR_NO_MORE_FILES);
