@@ -1,6 +1,7 @@
 #include "File.h"
 
 #include "CriticalSectionLock.h"
+#include "KvSystemInfo.h"
 #include "Logger.h"
 #include "platform/Error.h"
 #include "platform/File.h"
@@ -41,7 +42,9 @@ std::uint32_t DispositionFromMode(File::eOpenMode eMode)
 std::uint32_t HintsFromFlags(unsigned int uiFlags)
 {
     std::uint32_t uiHints = uiFlags & (File::OF_SEQUENTIAL | File::OF_RANDOM_ACCESS);
-    if ((uiFlags & File::OF_ASYNCHRONOUS) && platform::OverlappedTransfersAlwaysPossible())
+    const bool bAsyncPossible = platform::OverlappedTransfersAlwaysPossible() ||
+                                KvSystemInfo::GetWindowsVersion() >= KvSystemInfo::WINDOWS_2000;
+    if ((uiFlags & File::OF_ASYNCHRONOUS) && bAsyncPossible)
         uiHints |= platform::FILE_HINT_OVERLAPPED;
     return uiHints;
 }

@@ -90,7 +90,8 @@ using EventHandle = void*;
 using Overlapped = korvo::Overlapped;
 
 // Start a positioned transfer of kOverlapped's offset. True when it completed at once; false with the last
-// error ERROR_IO_PENDING when it runs on; false with another error when it could not start. Where the
+// error ERROR_IO_PENDING when it runs on; false with another error when it could not start. Starting
+// resets the record's event, which is signalled at completion. Where the
 // platform has no overlapped transfers they complete at start, so they never report pending.
 ZIVURI_API bool FileReadOverlapped(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes,
                                    Overlapped& kOverlapped);

@@ -145,6 +145,15 @@ std::uint64_t OverlappedOffset(const Overlapped& kOverlapped)
     return (static_cast<std::uint64_t>(kOverlapped.uiOffsetHigh) << 32) | kOverlapped.uiOffset;
 }
 
+// A transfer that starts clears its event, so that a wait sees this transfer's completion.
+void StartOverlapped(Overlapped& kOverlapped)
+{
+    kOverlapped.uiStatus = ERROR_IO_PENDING;
+    kOverlapped.uiTransferred = 0;
+    if (kOverlapped.hEvent)
+        EventReset(kOverlapped.hEvent);
+}
+
 // Transfers complete at start here; the record and its event say so at once.
 bool CompleteOverlapped(Overlapped& kOverlapped, std::int64_t iTransferred, int iFd)
 {
@@ -318,6 +327,7 @@ bool OverlappedTransfersAlwaysPossible()
 
 bool FileReadOverlapped(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes, Overlapped& kOverlapped)
 {
+    StartOverlapped(kOverlapped);
     const int iFd = ToDescriptor(hFile);
     const std::int64_t iRead = ReadFully(iFd, OverlappedOffset(kOverlapped), true, pvBuffer, uiBytes);
     return CompleteOverlapped(kOverlapped, iRead, iFd);
