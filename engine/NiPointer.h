@@ -42,8 +42,10 @@ public:
     T& operator*() const { return *m_pkObject; }
     T* operator->() const { return m_pkObject; }
 
-    bool operator==(const T* pkObject) const { return m_pkObject == pkObject; }
-    bool operator!=(const T* pkObject) const { return m_pkObject != pkObject; }
+    // Taking T* (not const T*) keeps a comparison with a plain pointer from being ambiguous with the
+    // built-in comparison reached through operator T*.
+    bool operator==(T* pkObject) const { return m_pkObject == pkObject; }
+    bool operator!=(T* pkObject) const { return m_pkObject != pkObject; }
     bool operator==(const NiPointer& kOther) const { return m_pkObject == kOther.m_pkObject; }
     bool operator!=(const NiPointer& kOther) const { return m_pkObject != kOther.m_pkObject; }
     bool operator==(std::nullptr_t) const { return m_pkObject == nullptr; }

@@ -57,6 +57,11 @@ TEST(NiPointer, LastReleaseDeletesOnce)
         spFirst = nullptr;
         EXPECT_EQ(iDeleted, 0);
         spSecond = spSecond; // self-assignment keeps the object
+        Base* pkRaw = spSecond;
+        const Base* pkConst = pkRaw;
+        EXPECT_TRUE(spSecond == pkRaw);
+        EXPECT_FALSE(spSecond != pkConst);
+        EXPECT_TRUE(spFirst == nullptr);
         EXPECT_EQ(spSecond->GetRefCount(), 1u);
     }
     EXPECT_EQ(iDeleted, 1);
