@@ -8,7 +8,7 @@ namespace korvo
 class ZIVURI_API FLInputSet
 {
 public:
-    enum SetType
+    enum SetType : int
     {
         LeftGrade = 0,  // p1, p2: falls from 1 at p1 to 0 at p2
         RightGrade = 1, // p1, p2: rises from 0 at p1 to 1 at p2

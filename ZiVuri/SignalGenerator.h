@@ -9,7 +9,7 @@ namespace korvo::math
 class ZIVURI_API SignalGenerator
 {
 public:
-    enum eWavetype
+    enum eWavetype : int
     {
         WaveSine = 0,
         WaveTriangle = 1,
