@@ -46,7 +46,8 @@ private:
     FLInputVariablePtr m_Input2;
     FLRuleMatrixPtr m_RuleMatrix;
     FLOutputSetPtr m_OutputSet;
-    std::uint32_t m_Reserved;
+    // Part of the object's layout; no operation reads it.
+    [[maybe_unused]] std::uint32_t m_Reserved;
     unsigned char m_NumSets1;
     unsigned char m_NumSets2;
     unsigned char m_NumOutputs;
