@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ZiVuriExport.h"
+
+#include "platform/File.h"
+
+#include <cstdint>
+
+// Read-only views of whole files, for parsers that visit many small records spread over a large file.
+namespace korvo::platform
+{
+// Maps the first uiSize bytes of an open file for reading. Null when the platform cannot map it (the
+// caller then reads instead); the last error is set. The view stays valid until FileUnmapView, also after
+// the handle has been closed. Bytes past the file's end at mapping time must not be touched.
+ZIVURI_API const void* FileMapView(FileHandle hFile, std::uint64_t uiSize);
+ZIVURI_API void FileUnmapView(const void* pvView, std::uint64_t uiSize);
+} // namespace korvo::platform
