@@ -1,0 +1,349 @@
+#include "PackFileManager.h"
+
+#include "File.h"
+#include "FileFinder.h"
+#include "KvPackFileContent.h"
+#include "Logger.h"
+#include "PackContentIndex.h"
+#include "Path.h"
+#include "StreamingUncompressor.h"
+#include "platform/FileSystem.h"
+#include "platform/PathOps.h"
+#include "platform/Profile.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace korvo
+{
+namespace
+{
+const char* const SOURCE_NAME = "..\\..\\source\\PackFileManager";
+const char* const REDIRECT_FILE = ".\\PackFiles.ini";
+const char* const REDIRECT_SECTION = "Redirect";
+// The settings' marker of a value that is not there.
+const char* const DEFAULT_STRING = "__default";
+constexpr unsigned int NAME_SIZE = 260;
+constexpr unsigned int LOAD_BUFFER_SIZE = 32768;
+
+bool EqualsNoCase(const char* pcA, const char* pcB)
+{
+    for (; *pcA && *pcB; ++pcA, ++pcB)
+    {
+        const char cA = (*pcA >= 'A' && *pcA <= 'Z') ? static_cast<char>(*pcA - 'A' + 'a') : *pcA;
+        const char cB = (*pcB >= 'A' && *pcB <= 'Z') ? static_cast<char>(*pcB - 'A' + 'a') : *pcB;
+        if (cA != cB)
+            return false;
+    }
+    return *pcA == *pcB;
+}
+
+bool IsSkippedFolder(const char* pcName)
+{
+    return std::strcmp(pcName, ".") == 0 || std::strcmp(pcName, "..") == 0 || EqualsNoCase(pcName, "CVS") ||
+           EqualsNoCase(pcName, ".mayaSwatches");
+}
+
+bool HasPackFileExtension(const char* pcName)
+{
+    const std::size_t uiLength = std::strlen(pcName);
+    return uiLength >= 4 && EqualsNoCase(pcName + uiLength - 4, ".kvf");
+}
+
+// Copies at most uiSize - 1 characters and always terminates.
+void CopyBounded(char* pcDst, std::size_t uiSize, const char* pcSrc)
+{
+    std::size_t ui = 0;
+    for (; ui + 1 < uiSize && pcSrc[ui]; ++ui)
+        pcDst[ui] = pcSrc[ui];
+    pcDst[ui] = '\0';
+}
+
+void AppendBounded(char* pcDst, std::size_t uiSize, const char* pcSrc)
+{
+    const std::size_t uiLength = std::strlen(pcDst);
+    if (uiLength < uiSize)
+        CopyBounded(pcDst + uiLength, uiSize - uiLength, pcSrc);
+}
+
+// Index just past the last folder separator, 0 when there is none.
+std::size_t FolderLength(const char* pcPath)
+{
+    std::size_t uiLength = 0;
+    for (std::size_t ui = 0; pcPath[ui]; ++ui)
+    {
+        if (pcPath[ui] == '\\' || pcPath[ui] == '/')
+            uiLength = ui + 1;
+    }
+    return uiLength;
+}
+
+void EnsureTrailingBackslash(char* pcFolder, std::size_t uiSize)
+{
+    const std::size_t uiLength = std::strlen(pcFolder);
+    if (uiLength > 0 && pcFolder[uiLength - 1] != '\\' && uiLength + 1 < uiSize)
+    {
+        pcFolder[uiLength] = '\\';
+        pcFolder[uiLength + 1] = '\0';
+    }
+}
+
+// A loose file on disk wins over an archive entry when it is at least as new as the archive.
+bool IsLooseFileNewer(const char* pcFullName, const FILETIME& kArchiveTime)
+{
+    platform::FileAttributeData kData{};
+    if (!platform::GetFileAttributeData(pcFullName, kData))
+        return false;
+    if ((kData.uiAttributes & platform::ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    return FileTimeToUInt64(kArchiveTime) <= FileTimeToUInt64(kData.kLastWriteTime);
+}
+} // namespace
+
+NiTArray<NiPointer<KvPackFile>> PackFileManager::ms_PackFiles(0, 1);
+NiTStringPointerMap<KvPackFile::Content*> PackFileManager::ms_ContentDatabase(DATABASE_BUCKETS, false);
+PackContentIndex PackFileManager::ms_ContentIndex(DATABASE_BUCKETS);
+
+bool PackFileManager::Startup()
+{
+    NiFile::SetFileCreateFunc(FileCreateFunc);
+    NiFile::SetFileAccessFunc(FileAccessFunc);
+    return true;
+}
+
+void PackFileManager::Shutdown()
+{
+    StreamingUncompressor::Shutdown();
+    ClosePackFiles();
+    ms_PackFiles.SetSize(0);
+}
+
+void PackFileManager::ClosePackFiles()
+{
+    // The database's keys are the archives' own texts: it goes first.
+    ms_ContentIndex.RemoveAll();
+    ms_ContentDatabase.RemoveAll();
+    for (unsigned int ui = 0; ui < ms_PackFiles.GetSize(); ++ui)
+        ms_PackFiles.SetAt(ui, nullptr);
+    ms_PackFiles.RemoveAll();
+}
+
+void PackFileManager::ScanPackFiles(const char* pcFolder)
+{
+    if (!pcFolder || !*pcFolder)
+        return;
+    char acPattern[NAME_SIZE];
+    CopyBounded(acPattern, sizeof(acPattern), pcFolder);
+    const std::size_t uiLength = std::strlen(acPattern);
+    if (acPattern[uiLength - 1] != '\\' && acPattern[uiLength - 1] != '/')
+        AppendBounded(acPattern, sizeof(acPattern), "\\");
+    AppendBounded(acPattern, sizeof(acPattern), "*");
+    FileFinder kFinder;
+    kFinder.ExecuteCallback(acPattern, ScanPackFileCallback, nullptr);
+}
+
+bool PackFileManager::ScanPackFileCallback(const char* pcName, FileFinder* pkFinder, void* pvUserData)
+{
+    if (!pkFinder->IsDirectory())
+    {
+        if (HasPackFileExtension(pcName))
+        {
+            char acPath[NAME_SIZE];
+            pkFinder->GetFullPath(acPath, sizeof(acPath));
+            AddPackFile(acPath);
+        }
+        return true;
+    }
+    if (IsSkippedFolder(pcName))
+        return true;
+    return pkFinder->FindInDirectory(ScanPackFileCallback, pvUserData);
+}
+
+bool PackFileManager::AddPackFile(const char* pcPath)
+{
+    Logger::Log(0, 2, "Found PackFile %s\n", pcPath);
+    NiPointer<KvPackFile> spPackFile =
+        KvPackFile::OpenFile(pcPath, File::ACCESS_READ, File::OM_OPEN_EXISTING);
+    if (!spPackFile)
+        return false;
+    ms_PackFiles.AddFirstEmpty(spPackFile);
+
+    // The folder ends at the last separator of either kind; keys are in normal form like every lookup.
+    char acBase[NAME_SIZE] = "";
+    const std::size_t uiFolderLength = FolderLength(pcPath);
+    if (uiFolderLength > 0)
+    {
+        CopyBounded(acBase, uiFolderLength + 1 < sizeof(acBase) ? uiFolderLength + 1 : sizeof(acBase),
+                    pcPath);
+        Path::MakeNice(acBase, sizeof(acBase), acBase);
+        EnsureTrailingBackslash(acBase, sizeof(acBase));
+    }
+    bool bCompareWithDisk = true;
+
+    char acValue[NAME_SIZE] = "";
+    const std::uint32_t uiRead = platform::ProfileGetString(
+        REDIRECT_SECTION, pcPath + uiFolderLength, DEFAULT_STRING, acValue, sizeof(acValue), REDIRECT_FILE);
+    if (uiRead != 0 && uiRead != NAME_SIZE - 1 && std::strcmp(acValue, DEFAULT_STRING) != 0)
+    {
+        char acRedirect[NAME_SIZE];
+        CopyBounded(acRedirect, sizeof(acRedirect), acBase);
+        AppendBounded(acRedirect, sizeof(acRedirect), acValue);
+        Path::MakeNice(acBase, sizeof(acBase), acRedirect);
+        EnsureTrailingBackslash(acBase, sizeof(acBase));
+        Logger::Log(0, 2, "- redirected to %s\n", acBase);
+        if (File::FileExists(acBase) < 0)
+            bCompareWithDisk = false;
+    }
+
+    const FILETIME kArchiveTime = spPackFile->GetLastWriteTime();
+    const NiTArray<KvPackFile::Content*>& kContents = spPackFile->GetContents();
+    std::string kFullName;
+    for (unsigned int ui = 0; ui < kContents.GetSize(); ++ui)
+    {
+        KvPackFile::Content* pkContent = kContents.GetAt(ui);
+        if (!pkContent)
+            continue;
+        kFullName.assign(acBase);
+        kFullName.append(static_cast<const char*>(pkContent->m_Name));
+        if (bCompareWithDisk && IsLooseFileNewer(kFullName.c_str(), kArchiveTime))
+            continue;
+        pkContent->m_Name = kFullName.c_str();
+        RegisterContent(pkContent);
+    }
+    return true;
+}
+
+void PackFileManager::RegisterContent(KvPackFile::Content* pkContent)
+{
+    const char* pcKey = pkContent->m_Name;
+    KvPackFile::Content* pkPrevious = ms_ContentIndex.Find(pcKey);
+    if (!ms_ContentDatabase.SetAt(pcKey, pkContent))
+        return;
+    if (!ms_ContentIndex.SetAt(pcKey, pkContent))
+    {
+        // Out of memory: keep the map and the index telling the same story.
+        if (pkPrevious)
+            ms_ContentDatabase.SetAt(pcKey, pkPrevious);
+        else
+            ms_ContentDatabase.RemoveAt(pcKey);
+    }
+}
+
+KvPackFile* PackFileManager::GetPackFile(const char* pcPath)
+{
+    if (!pcPath)
+        return nullptr;
+    for (unsigned int ui = 0; ui < ms_PackFiles.GetSize(); ++ui)
+    {
+        KvPackFile* pkPackFile = ms_PackFiles.GetAt(ui);
+        if (!pkPackFile)
+            continue;
+        const char* pcName = pkPackFile->GetFilename();
+        if (pcName && std::strcmp(pcName, pcPath) == 0)
+            return pkPackFile;
+    }
+    return nullptr;
+}
+
+KvPackFile::Content* PackFileManager::LookUp(const char* pcNiceName)
+{
+    return ms_ContentIndex.Find(pcNiceName);
+}
+
+KvPackFile::Content* PackFileManager::GetContent(const char* pcName)
+{
+    if (!pcName || !*pcName)
+        return nullptr;
+    char acName[NAME_SIZE];
+    CopyBounded(acName, sizeof(acName), pcName);
+    if (platform::IsRootedPath(acName))
+        Path::MakeNice(acName, sizeof(acName), acName);
+    else if (!Path::MakeAbsolute(acName, sizeof(acName), nullptr))
+        return nullptr;
+    return LookUp(acName);
+}
+
+KvPackFile::Content* PackFileManager::GetContentByFilenameOnly(const char* pcName)
+{
+    if (!pcName || !*pcName)
+        return nullptr;
+    if (std::strchr(pcName, '\\') || std::strchr(pcName, '/'))
+        return GetContent(pcName);
+    char acName[NAME_SIZE];
+    Path::MakeNice(acName, sizeof(acName), pcName);
+    return ms_ContentIndex.FindByFilenameOnly(acName);
+}
+
+KvPackFileContent* PackFileManager::GetFile(const char* pcName)
+{
+    KvPackFile::Content* pkContent = GetContent(pcName);
+    if (!pkContent)
+        return nullptr;
+    return pkContent->m_pPackFile->GetContent(pkContent);
+}
+
+NiPointer<MemoryStream> PackFileManager::LoadFileToMemory(const char* pcName)
+{
+    if (KvPackFileContent* pkFile = GetFile(pcName))
+    {
+        NiPointer<MemoryStream> spBuffer = pkFile->ReleaseBuffer();
+        delete pkFile;
+        return spBuffer;
+    }
+
+    NiFile kFile(pcName, NiFile::READ_ONLY, LOAD_BUFFER_SIZE);
+    if (!kFile)
+        return nullptr;
+    const unsigned int uiSize = kFile.GetFileSize();
+    if (uiSize == 0)
+        return nullptr;
+    NiPointer<MemoryStream> spStream = new (std::nothrow) MemoryStream(uiSize + 1);
+    if (!spStream || !spStream->GetBuffer())
+    {
+        Logger::OutOfMemory(SOURCE_NAME, 303);
+        return nullptr;
+    }
+    spStream->GetBuffer()[uiSize] = '\0';
+    if (kFile.Read(spStream->GetBuffer(), uiSize) < uiSize)
+    {
+        Logger::OutOfMemory(SOURCE_NAME, 312);
+        return nullptr;
+    }
+    return spStream;
+}
+
+bool PackFileManager::GetFileSize(const char* pcName, std::uint64_t& uiSize)
+{
+    if (KvPackFile::Content* pkContent = GetContent(pcName))
+    {
+        uiSize = pkContent->m_uiUncompressedSize;
+        return true;
+    }
+    platform::FileAttributeData kData{};
+    if (!platform::GetFileAttributeData(pcName, kData))
+        return false;
+    uiSize = (static_cast<std::uint64_t>(kData.uiSizeHigh) << 32) | kData.uiSizeLow;
+    return true;
+}
+
+NiFile* PackFileManager::FileCreateFunc(const char* pcName, NiFile::OpenMode eMode, unsigned int uiBufferSize)
+{
+    if (eMode == NiFile::READ_ONLY)
+    {
+        if (KvPackFile::Content* pkContent = GetContent(pcName))
+        {
+            if (KvPackFileContent* pkFile = pkContent->m_pPackFile->GetContent(pkContent))
+                return pkFile;
+        }
+    }
+    return new (std::nothrow) NiFile(pcName, eMode, uiBufferSize);
+}
+
+bool PackFileManager::FileAccessFunc(const char* pcName, NiFile::OpenMode)
+{
+    if (GetContent(pcName))
+        return true;
+    return File::FileExists(pcName) >= 0;
+}
+} // namespace korvo

@@ -1,0 +1,373 @@
+#include "support/CapturingLogger.h"
+#include "support/ScratchFolder.h"
+#include "support/ZipWriter.h"
+
+#include <KvPackFileContent.h>
+#include <PackFileManager.h>
+#include <platform/FileSystem.h>
+#include <platform/PathOps.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace korvo;
+using namespace korvo::test;
+
+namespace
+{
+const std::string PADDING(200, '#');
+
+std::string Nice(std::string kName)
+{
+    for (char& c : kName)
+        c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return kName;
+}
+
+std::string Upper(std::string kName)
+{
+    for (char& c : kName)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return kName;
+}
+
+void SetWriteTime(const std::string& kPath, std::uint64_t uiTime)
+{
+    const FILETIME kTime = FileTimeFromUInt64(uiTime);
+    ASSERT_TRUE(platform::SetFileTimes(kPath.c_str(), nullptr, nullptr, &kTime));
+}
+
+std::uint64_t WriteTime(const std::string& kPath)
+{
+    platform::FileAttributeData kData{};
+    EXPECT_TRUE(platform::GetFileAttributeData(kPath.c_str(), kData));
+    return FileTimeToUInt64(kData.kLastWriteTime);
+}
+
+class PackFileManagerTest : public CapturingLoggerTest
+{
+protected:
+    void TearDown() override
+    {
+        PackFileManager::ClosePackFiles();
+        NiFile::SetFileCreateFunc(nullptr);
+        NiFile::SetFileAccessFunc(nullptr);
+        if (!m_kOldFolder.empty())
+            std::filesystem::current_path(m_kOldFolder);
+        CapturingLoggerTest::TearDown();
+    }
+
+    // Writes an archive of the given entries (name, contents) below the scratch folder.
+    std::string WriteArchive(const std::string& kRelative,
+                             const std::vector<std::pair<std::string, std::string>>& kEntries)
+    {
+        ZipWriter kZip;
+        for (const auto& [kName, kData] : kEntries)
+            kZip.AddDeflated(kName, kData);
+        kZip.AddStored("padding.bin", PADDING);
+        return m_kFolder.Write(kRelative, kZip.Build());
+    }
+
+    // The scratch folder in normal form, as keys begin.
+    std::string NiceFolder() const { return Nice(m_kFolder.Path()); }
+
+    void EnterScratchFolder()
+    {
+        m_kOldFolder = std::filesystem::current_path().string();
+        std::filesystem::current_path(m_kFolder.Path());
+    }
+
+    ScratchFolder m_kFolder;
+    std::string m_kOldFolder;
+};
+
+TEST_F(PackFileManagerTest, NamesOfEveryFormFindTheEntry)
+{
+    const std::string kArchive = WriteArchive("Game/Data/a.kvf", {{"Textures/Wall.DDS", "wall texels"}});
+    ASSERT_TRUE(PackFileManager::AddPackFile(kArchive.c_str()));
+    EXPECT_EQ(GetEntries(), std::vector<LogEntry>{Info(0, 2, "Found PackFile " + kArchive + "\n")});
+
+    const std::string kKey = NiceFolder() + "\\game\\data\\textures\\wall.dds";
+    KvPackFile::Content* pkEntry = PackFileManager::GetContent(kKey.c_str());
+    ASSERT_NE(pkEntry, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(pkEntry->m_Name), kKey.c_str());
+    EXPECT_EQ(pkEntry->m_pPackFile, PackFileManager::GetPackFile(kArchive.c_str()));
+
+    EXPECT_EQ(PackFileManager::GetContent((m_kFolder.Path() + "/Game/Data/Textures/Wall.DDS").c_str()),
+              pkEntry);
+    EXPECT_EQ(PackFileManager::GetContent(Upper(kKey).c_str()), pkEntry);
+    EXPECT_EQ(
+        PackFileManager::GetContent((m_kFolder.Path() + "/game/data/./maps/../textures/wall.dds").c_str()),
+        pkEntry);
+
+    // Relative names are taken relative to the executable's folder.
+    const std::string kExeFolder =
+        Nice(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+    char acRelative[platform::PATH_BUFFER_SIZE];
+    ASSERT_TRUE(platform::RelativePathTo(acRelative, kExeFolder.c_str(), true,
+                                         (NiceFolder() + "\\game\\data").c_str()));
+    EXPECT_EQ(PackFileManager::GetContent((std::string(acRelative) + "/Textures/WALL.dds").c_str()), pkEntry);
+
+    EXPECT_EQ(PackFileManager::GetContentByFilenameOnly("Wall.DDS"), pkEntry);
+    EXPECT_EQ(PackFileManager::GetContentByFilenameOnly(kKey.c_str()), pkEntry);
+    EXPECT_EQ(PackFileManager::GetContentByFilenameOnly("textures"), nullptr);
+
+    for (const char* pcMiss : {"", "wall.dds", "\\game\\data\\textures\\wall.dds"})
+        EXPECT_EQ(PackFileManager::GetContent(pcMiss), nullptr) << pcMiss;
+    EXPECT_EQ(PackFileManager::GetContent(nullptr), nullptr);
+    EXPECT_EQ(PackFileManager::GetContentByFilenameOnly(nullptr), nullptr);
+    EXPECT_EQ(PackFileManager::GetContentByFilenameOnly(""), nullptr);
+    EXPECT_EQ(PackFileManager::GetPackFile(Upper(kArchive).c_str()), nullptr);
+}
+
+TEST_F(PackFileManagerTest, EntriesLoadAsFilesAndMemory)
+{
+    const std::string kArchive = WriteArchive("data/a.kvf", {{"ten.txt", "0123456789"}});
+    ASSERT_TRUE(PackFileManager::AddPackFile(kArchive.c_str()));
+    const std::string kName = m_kFolder / "data/ten.txt";
+
+    KvPackFileContent* pkFile = PackFileManager::GetFile(kName.c_str());
+    ASSERT_NE(pkFile, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pkFile->GetContent()), pkFile->GetSize()),
+              std::string("0123456789", 11));
+    delete pkFile;
+
+    NiPointer<MemoryStream> spStream = PackFileManager::LoadFileToMemory(kName.c_str());
+    ASSERT_TRUE(spStream);
+    EXPECT_EQ(std::string(spStream->GetBuffer(), spStream->GetSize()), std::string("0123456789", 11));
+
+    std::uint64_t uiSize = 0;
+    EXPECT_TRUE(PackFileManager::GetFileSize(kName.c_str(), uiSize));
+    EXPECT_EQ(uiSize, 10u);
+}
+
+TEST_F(PackFileManagerTest, DiskFilesLoadWhenNoArchiveHasThem)
+{
+    const std::string kTen = m_kFolder.Write("ten.txt", "abcdefghij");
+    const std::string kEmpty = m_kFolder.Write("empty.txt", "");
+    NiPointer<MemoryStream> spStream = PackFileManager::LoadFileToMemory(kTen.c_str());
+    ASSERT_TRUE(spStream);
+    EXPECT_EQ(std::string(spStream->GetBuffer(), spStream->GetSize()), std::string("abcdefghij", 11));
+    EXPECT_FALSE(PackFileManager::LoadFileToMemory(kEmpty.c_str()));
+    EXPECT_FALSE(PackFileManager::LoadFileToMemory((m_kFolder / "missing.txt").c_str()));
+
+    std::uint64_t uiSize = 0;
+    EXPECT_TRUE(PackFileManager::GetFileSize(kTen.c_str(), uiSize));
+    EXPECT_EQ(uiSize, 10u);
+    EXPECT_FALSE(PackFileManager::GetFileSize((m_kFolder / "missing.txt").c_str(), uiSize));
+}
+
+TEST_F(PackFileManagerTest, LooseFilesAtLeastAsNewAsTheArchiveWin)
+{
+    const std::string kArchive = WriteArchive("data/a.kvf", {{"same.txt", "packed"},
+                                                             {"older.txt", "packed"},
+                                                             {"folder.txt", "packed"},
+                                                             {"absent.txt", "packed"}});
+    const std::uint64_t uiArchiveTime = WriteTime(kArchive);
+    SetWriteTime(m_kFolder.Write("data/same.txt", "loose"), uiArchiveTime);
+    SetWriteTime(m_kFolder.Write("data/older.txt", "loose"), uiArchiveTime - 10000000); // one second older
+    m_kFolder.MakeFolder("data/folder.txt");
+
+    ASSERT_TRUE(PackFileManager::AddPackFile(kArchive.c_str()));
+    EXPECT_EQ(PackFileManager::GetContent((m_kFolder / "data/same.txt").c_str()), nullptr);
+    EXPECT_NE(PackFileManager::GetContent((m_kFolder / "data/older.txt").c_str()), nullptr);
+    EXPECT_NE(PackFileManager::GetContent((m_kFolder / "data/folder.txt").c_str()), nullptr);
+    EXPECT_NE(PackFileManager::GetContent((m_kFolder / "data/absent.txt").c_str()), nullptr);
+
+    // The loose file is what the engine then reads.
+    NiPointer<MemoryStream> spStream =
+        PackFileManager::LoadFileToMemory((m_kFolder / "data/same.txt").c_str());
+    ASSERT_TRUE(spStream);
+    EXPECT_STREQ(spStream->GetBuffer(), "loose");
+}
+
+TEST_F(PackFileManagerTest, RedirectsCompareLooseFilesInAnotherFolder)
+{
+    EnterScratchFolder();
+    m_kFolder.Write("PackFiles.ini", "[Redirect]\na.kvf=..\\Override\nb.kvf=__default\nc.kvf=\n");
+    const std::string kA =
+        WriteArchive("game/data/a.kvf", {{"textures/wall.dds", "packed"}, {"readme.txt", "packed"}});
+    const std::string kB = WriteArchive("game/data/b.kvf", {{"b.txt", "packed"}});
+    const std::string kC = WriteArchive("game/data/c.kvf", {{"c.txt", "packed"}});
+    const std::string kRedirected = NiceFolder() + "\\game\\override\\";
+
+    // The redirect folder does not exist: every entry is registered under it.
+    ASSERT_TRUE(PackFileManager::AddPackFile(kA.c_str()));
+    EXPECT_EQ(GetEntries(), (std::vector<LogEntry>{Info(0, 2, "Found PackFile " + kA + "\n"),
+                                                   Info(0, 2, "- redirected to " + kRedirected + "\n")}));
+    EXPECT_NE(PackFileManager::GetContent((kRedirected + "textures\\wall.dds").c_str()), nullptr);
+    EXPECT_NE(PackFileManager::GetContent((kRedirected + "readme.txt").c_str()), nullptr);
+    EXPECT_EQ(PackFileManager::GetContent((m_kFolder / "game/data/readme.txt").c_str()), nullptr);
+
+    // No redirect for the default marker or an empty value.
+    GetLogger().Clear();
+    ASSERT_TRUE(PackFileManager::AddPackFile(kB.c_str()));
+    ASSERT_TRUE(PackFileManager::AddPackFile(kC.c_str()));
+    EXPECT_EQ(GetEntries().size(), 2u);
+    EXPECT_NE(PackFileManager::GetContent((m_kFolder / "game/data/b.txt").c_str()), nullptr);
+    EXPECT_NE(PackFileManager::GetContent((m_kFolder / "game/data/c.txt").c_str()), nullptr);
+
+    // Once the folder exists, its loose files are compared.
+    PackFileManager::ClosePackFiles();
+    SetWriteTime(m_kFolder.Write("game/override/readme.txt", "loose"), WriteTime(kA) + 10000000);
+    ASSERT_TRUE(PackFileManager::AddPackFile(kA.c_str()));
+    EXPECT_EQ(PackFileManager::GetContent((kRedirected + "readme.txt").c_str()), nullptr);
+    EXPECT_NE(PackFileManager::GetContent((kRedirected + "textures\\wall.dds").c_str()), nullptr);
+}
+
+TEST_F(PackFileManagerTest, TheArchiveAddedLaterWins)
+{
+    const std::string kFirst = WriteArchive("data/first.kvf", {{"readme.txt", "first"}, {"one.txt", "1"}});
+    const std::string kSecond = WriteArchive("data/second.kvf", {{"ReadMe.TXT", "second"}});
+    ASSERT_TRUE(PackFileManager::AddPackFile(kFirst.c_str()));
+    ASSERT_TRUE(PackFileManager::AddPackFile(kSecond.c_str()));
+    KvPackFile::Content* pkEntry = PackFileManager::GetContent((m_kFolder / "data/readme.txt").c_str());
+    ASSERT_NE(pkEntry, nullptr);
+    EXPECT_EQ(pkEntry->m_pPackFile, PackFileManager::GetPackFile(kSecond.c_str()));
+    EXPECT_EQ(PackFileManager::GetContentByFilenameOnly("README.txt"), pkEntry);
+    NiPointer<MemoryStream> spStream =
+        PackFileManager::LoadFileToMemory((m_kFolder / "data/readme.txt").c_str());
+    EXPECT_STREQ(spStream->GetBuffer(), "second");
+    EXPECT_EQ(PackFileManager::GetContentDatabase().GetCount(), 3u);
+}
+
+TEST_F(PackFileManagerTest, BrokenArchivesAreSkipped)
+{
+    const std::string kBroken = m_kFolder.Write("data/broken.kvf", std::string(300, 'x'));
+    const std::string kGood = WriteArchive("data/good.kvf", {{"good.txt", "good"}});
+    EXPECT_FALSE(PackFileManager::AddPackFile(kBroken.c_str()));
+    EXPECT_FALSE(PackFileManager::AddPackFile((m_kFolder / "data/missing.kvf").c_str()));
+    EXPECT_TRUE(PackFileManager::AddPackFile(kGood.c_str()));
+    EXPECT_EQ(PackFileManager::GetPackFile(kBroken.c_str()), nullptr);
+    EXPECT_NE(PackFileManager::GetContent((m_kFolder / "data/good.txt").c_str()), nullptr);
+}
+
+TEST_F(PackFileManagerTest, ScanRegistersEveryArchiveOfTheTree)
+{
+    WriteArchive("Data/a.kvf", {{"a.txt", "a"}});
+    WriteArchive("Data/Sub/Deeper/B.KVF", {{"b.txt", "b"}});
+    WriteArchive("Data/CVS/c.kvf", {{"c.txt", "c"}});
+    WriteArchive("Data/.mayaSwatches/d.kvf", {{"d.txt", "d"}});
+    m_kFolder.Write("Data/notes.txt", "not an archive");
+    m_kFolder.MakeFolder("Data/x.kvf");
+
+    PackFileManager::ScanPackFiles((m_kFolder.Path() + "/Data").c_str());
+    const std::string kData = NiceFolder() + "\\data\\";
+    EXPECT_EQ(GetEntries(),
+              (std::vector<LogEntry>{Info(0, 2, "Found PackFile " + kData + "a.kvf\n"),
+                                     Info(0, 2, "Found PackFile " + kData + "sub\\deeper\\B.KVF\n")}));
+    EXPECT_NE(PackFileManager::GetContent((m_kFolder / "Data/a.txt").c_str()), nullptr);
+    EXPECT_NE(PackFileManager::GetContent((m_kFolder / "Data/Sub/Deeper/b.txt").c_str()), nullptr);
+    EXPECT_EQ(PackFileManager::GetContentByFilenameOnly("c.txt"), nullptr);
+    EXPECT_EQ(PackFileManager::GetContentByFilenameOnly("d.txt"), nullptr);
+
+    GetLogger().Clear();
+    PackFileManager::ScanPackFiles("");
+    PackFileManager::ScanPackFiles(nullptr);
+    EXPECT_TRUE(GetEntries().empty());
+}
+
+TEST_F(PackFileManagerTest, EngineFilesComeFromArchivesOnlyForReading)
+{
+    const std::string kArchive = WriteArchive("data/a.kvf", {{"packed.txt", "packed bytes"}});
+    ASSERT_TRUE(PackFileManager::AddPackFile(kArchive.c_str()));
+    ASSERT_TRUE(PackFileManager::Startup());
+    const std::string kPacked = m_kFolder / "data/packed.txt";
+
+    NiFile* pkRead = NiFile::GetFile(kPacked.c_str(), NiFile::READ_ONLY);
+    ASSERT_NE(pkRead, nullptr);
+    EXPECT_NE(dynamic_cast<KvPackFileContent*>(pkRead), nullptr);
+    char acBuffer[32] = {};
+    EXPECT_EQ(pkRead->Read(acBuffer, sizeof(acBuffer)), 13u);
+    EXPECT_STREQ(acBuffer, "packed bytes");
+    delete pkRead;
+
+    NiFile* pkWrite = NiFile::GetFile(kPacked.c_str(), NiFile::WRITE_ONLY);
+    ASSERT_NE(pkWrite, nullptr);
+    EXPECT_EQ(dynamic_cast<KvPackFileContent*>(pkWrite), nullptr);
+    EXPECT_EQ(pkWrite->Write("disk", 4), 4u);
+    delete pkWrite;
+    EXPECT_EQ(m_kFolder.Read("data/packed.txt"), "disk");
+
+    EXPECT_TRUE(NiFile::Access(kPacked.c_str(), NiFile::READ_ONLY));
+    EXPECT_TRUE(NiFile::Access(kArchive.c_str(), NiFile::READ_ONLY));
+    EXPECT_FALSE(NiFile::Access((m_kFolder / "data/missing.txt").c_str(), NiFile::READ_ONLY));
+    EXPECT_EQ(NiFile::GetFile((m_kFolder / "data/missing.txt").c_str(), NiFile::READ_ONLY), nullptr);
+}
+
+TEST_F(PackFileManagerTest, ShutdownEmptiesEverything)
+{
+    const std::string kArchive = WriteArchive("data/a.kvf", {{"a.txt", "a"}});
+    ASSERT_TRUE(PackFileManager::AddPackFile(kArchive.c_str()));
+    GetLogger().Clear();
+    PackFileManager::Shutdown();
+    const std::vector<std::string> kTexts = GetTexts();
+    ASSERT_EQ(kTexts.size(), 4u);
+    EXPECT_EQ(kTexts[0], "Allocated Uncompressors:\n");
+    EXPECT_EQ(PackFileManager::GetContent((m_kFolder / "data/a.txt").c_str()), nullptr);
+    EXPECT_EQ(PackFileManager::GetPackFile(kArchive.c_str()), nullptr);
+    EXPECT_EQ(PackFileManager::GetContentDatabase().GetCount(), 0u);
+}
+
+// The bare-name answer must be the first key of the database's own walk (bucket by bucket, each chain
+// from its head) whose part after the last backslash matches, for names that collide across folders and
+// archives and for keys replaced by later archives.
+TEST_F(PackFileManagerTest, BareNamesAnswerLikeTheDatabaseWalk)
+{
+    const std::vector<std::string> kBareNames = {"readme.txt", "wall.dds", "a", "level.nif", "b.txt", "x.y"};
+    std::mt19937 kRandom(2011);
+    std::vector<std::string> kArchives;
+    for (unsigned int uiArchive = 0; uiArchive < 8; ++uiArchive)
+    {
+        std::vector<std::pair<std::string, std::string>> kEntries;
+        std::set<std::string> kUsed;
+        for (unsigned int ui = 0; ui < 150; ++ui)
+        {
+            std::string kName = "d" + std::to_string(kRandom() % 40) + "/";
+            if (kRandom() % 2)
+                kName += "s" + std::to_string(kRandom() % 7) + "/";
+            kName += kBareNames[kRandom() % kBareNames.size()];
+            if (kUsed.insert(kName).second)
+                kEntries.emplace_back(kName, "archive " + std::to_string(uiArchive));
+        }
+        kArchives.push_back(WriteArchive(
+            "f" + std::to_string(uiArchive % 3) + "/p" + std::to_string(uiArchive) + ".kvf", kEntries));
+    }
+    for (const std::string& kArchive : kArchives)
+        ASSERT_TRUE(PackFileManager::AddPackFile(kArchive.c_str()));
+
+    const NiTStringPointerMap<KvPackFile::Content*>& kDatabase = PackFileManager::GetContentDatabase();
+    ASSERT_GT(kDatabase.GetCount(), 500u);
+    for (const std::string& kBare : kBareNames)
+    {
+        KvPackFile::Content* pkWalked = nullptr;
+        for (NiTMapIterator kPos = kDatabase.GetFirstPos(); kPos && !pkWalked;)
+        {
+            const char* pcKey = nullptr;
+            KvPackFile::Content* pkValue = nullptr;
+            kDatabase.GetNext(kPos, pcKey, pkValue);
+            const char* pcSlash = std::strrchr(pcKey, '\\');
+            if (pcSlash && kBare == pcSlash + 1)
+                pkWalked = pkValue;
+        }
+        ASSERT_NE(pkWalked, nullptr) << kBare;
+        EXPECT_EQ(PackFileManager::GetContentByFilenameOnly(Upper(kBare).c_str()), pkWalked) << kBare;
+    }
+    // Every exact name answers what the database holds.
+    for (NiTMapIterator kPos = kDatabase.GetFirstPos(); kPos;)
+    {
+        const char* pcKey = nullptr;
+        KvPackFile::Content* pkValue = nullptr;
+        kDatabase.GetNext(kPos, pcKey, pkValue);
+        ASSERT_EQ(PackFileManager::GetContent(pcKey), pkValue) << pcKey;
+    }
+}
+} // namespace
