@@ -303,6 +303,25 @@ TEST_F(PackFileManagerTest, EngineFilesComeFromArchivesOnlyForReading)
     EXPECT_EQ(NiFile::GetFile((m_kFolder / "data/missing.txt").c_str(), NiFile::READ_ONLY), nullptr);
 }
 
+TEST_F(PackFileManagerTest, FileQueriesSeeArchiveEntries)
+{
+    const std::string kArchive =
+        WriteArchive("data/a.kvf", {{"both.txt", "packed"}, {"packed.txt", "packed"}});
+    const std::string kBoth = m_kFolder.Write("data/both.txt", "loose");
+    SetWriteTime(kBoth, WriteTime(kArchive) - 10000000);
+    ASSERT_TRUE(PackFileManager::AddPackFile(kArchive.c_str()));
+
+    EXPECT_EQ(File::FileExists(kBoth.c_str()), File::RV_FOUND_IN_PACKFILE);
+    EXPECT_EQ(File::FileExistsOnDisk(kBoth.c_str()), File::RV_OK);
+    EXPECT_EQ(File::FileExists((m_kFolder / "data/packed.txt").c_str()), File::RV_FOUND_IN_PACKFILE);
+    EXPECT_EQ(File::FileExistsOnDisk((m_kFolder / "data/packed.txt").c_str()), File::RV_FILE_NOT_FOUND);
+
+    FILETIME kCreation{}, kAccess{}, kWrite{};
+    EXPECT_EQ(File::GetFileTimes((m_kFolder / "data/packed.txt").c_str(), kCreation, kAccess, kWrite),
+              File::RV_FOUND_IN_PACKFILE);
+    EXPECT_EQ(FileTimeToUInt64(kWrite), WriteTime(kArchive));
+}
+
 TEST_F(PackFileManagerTest, ShutdownEmptiesEverything)
 {
     const std::string kArchive = WriteArchive("data/a.kvf", {{"a.txt", "a"}});

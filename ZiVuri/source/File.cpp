@@ -3,6 +3,7 @@
 #include "CriticalSectionLock.h"
 #include "KvSystemInfo.h"
 #include "Logger.h"
+#include "PackFileManager.h"
 #include "platform/Error.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -222,6 +223,8 @@ File::eReturnValues File::GetSize(unsigned int& uiSize) const
 
 File::eReturnValues File::FileExists(const char* pcName)
 {
+    if (PackFileManager::GetContent(pcName))
+        return RV_FOUND_IN_PACKFILE;
     return FileExistsOnDisk(pcName);
 }
 
@@ -245,6 +248,13 @@ File::eReturnValues File::CopyFile(const char* pcDestination, const char* pcSour
 File::eReturnValues File::GetFileTimes(const char* pcName, FILETIME& kCreation, FILETIME& kLastAccess,
                                        FILETIME& kLastWrite)
 {
+    if (const KvPackFile::Content* pkContent = PackFileManager::GetContent(pcName))
+    {
+        kCreation = pkContent->m_pPackFile->GetCreateTime();
+        kLastAccess = pkContent->m_pPackFile->GetLastAccessTime();
+        kLastWrite = pkContent->m_pPackFile->GetLastWriteTime();
+        return RV_FOUND_IN_PACKFILE;
+    }
     std::uint32_t uiAttributes = 0;
     return GetFileInformation(pcName, uiAttributes, kCreation, kLastAccess, kLastWrite);
 }
