@@ -43,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t uiS
     }
     Check(afData[0] < afData[uiNeeded - 1]);
 
-    const float afProbes[] = {afData[0] - 1.0f, afData[0], afData[1], (afData[0] + afData[uiNeeded - 1]) * 0.5f,
-                              afData[uiNeeded - 1], afData[uiNeeded - 1] + 1.0f, NAN};
+    const float afProbes[] = {afData[0] - 1.0f,
+                              afData[0],
+                              afData[1],
+                              (afData[0] + afData[uiNeeded - 1]) * 0.5f,
+                              afData[uiNeeded - 1],
+                              afData[uiNeeded - 1] + 1.0f,
+                              NAN};
     for (float fX : afProbes)
     {
         const float fDegree = kSet.Fuzzify(fX);
