@@ -83,7 +83,12 @@ public:
         const T* pOwn = GetString();
         if (!pOwn || !pText)
             return false;
-        return std::char_traits<T>::compare(pOwn, pText, std::char_traits<T>::length(pOwn) + 1) == 0;
+        while (*pOwn && *pOwn == *pText)
+        {
+            ++pOwn;
+            ++pText;
+        }
+        return *pOwn == *pText;
     }
 
     bool operator==(const TString&) const = delete;
