@@ -1,10 +1,18 @@
 #pragma once
 
+#include "NiBound.h"
+#include "NiColor.h"
+#include "NiColorA.h"
 #include "NiEngineExport.h"
+#include "NiMatrix3.h"
 #include "NiObject.h"
+#include "NiPoint2.h"
+#include "NiPoint3.h"
+#include "NiQuaternion.h"
 #include "NiTArray.h"
 #include "NiTPointerMap.h"
 #include "NiTStringPointerMap.h"
+#include "NiTransform.h"
 
 #include <cstdint>
 #include <cstring>
@@ -170,4 +178,77 @@ template <class T> void NiStreamSaveBinary(NiStream& kStream, const T* pValues, 
 {
     for (unsigned int ui = 0; ui < uiCount; ++ui)
         NiStreamSaveBinary(kStream, pValues[ui]);
+}
+
+// The math value types move as their floats in storage order (a matrix row by row, a quaternion w first,
+// a transform as rotation, translation, scale).
+inline void NiStreamLoadBinary(NiStream& kStream, NiPoint2& kValue)
+{
+    NiStreamLoadBinary(kStream, &kValue.x, 2);
+}
+inline void NiStreamSaveBinary(NiStream& kStream, const NiPoint2& kValue)
+{
+    NiStreamSaveBinary(kStream, &kValue.x, 2);
+}
+inline void NiStreamLoadBinary(NiStream& kStream, NiPoint3& kValue)
+{
+    NiStreamLoadBinary(kStream, &kValue.x, 3);
+}
+inline void NiStreamSaveBinary(NiStream& kStream, const NiPoint3& kValue)
+{
+    NiStreamSaveBinary(kStream, &kValue.x, 3);
+}
+inline void NiStreamLoadBinary(NiStream& kStream, NiColor& kValue)
+{
+    NiStreamLoadBinary(kStream, &kValue.r, 3);
+}
+inline void NiStreamSaveBinary(NiStream& kStream, const NiColor& kValue)
+{
+    NiStreamSaveBinary(kStream, &kValue.r, 3);
+}
+inline void NiStreamLoadBinary(NiStream& kStream, NiColorA& kValue)
+{
+    NiStreamLoadBinary(kStream, &kValue.r, 4);
+}
+inline void NiStreamSaveBinary(NiStream& kStream, const NiColorA& kValue)
+{
+    NiStreamSaveBinary(kStream, &kValue.r, 4);
+}
+inline void NiStreamLoadBinary(NiStream& kStream, NiQuaternion& kValue)
+{
+    NiStreamLoadBinary(kStream, &kValue.m_fW, 4);
+}
+inline void NiStreamSaveBinary(NiStream& kStream, const NiQuaternion& kValue)
+{
+    NiStreamSaveBinary(kStream, &kValue.m_fW, 4);
+}
+inline void NiStreamLoadBinary(NiStream& kStream, NiMatrix3& kValue)
+{
+    NiStreamLoadBinary(kStream, &kValue.m_pEntry[0][0], 9);
+}
+inline void NiStreamSaveBinary(NiStream& kStream, const NiMatrix3& kValue)
+{
+    NiStreamSaveBinary(kStream, &kValue.m_pEntry[0][0], 9);
+}
+inline void NiStreamLoadBinary(NiStream& kStream, NiTransform& kValue)
+{
+    NiStreamLoadBinary(kStream, kValue.m_Rotate);
+    NiStreamLoadBinary(kStream, kValue.m_Translate);
+    NiStreamLoadBinary(kStream, kValue.m_fScale);
+}
+inline void NiStreamSaveBinary(NiStream& kStream, const NiTransform& kValue)
+{
+    NiStreamSaveBinary(kStream, kValue.m_Rotate);
+    NiStreamSaveBinary(kStream, kValue.m_Translate);
+    NiStreamSaveBinary(kStream, kValue.m_fScale);
+}
+inline void NiStreamLoadBinary(NiStream& kStream, NiBound& kValue)
+{
+    NiStreamLoadBinary(kStream, kValue.m_kCenter);
+    NiStreamLoadBinary(kStream, kValue.m_fRadius);
+}
+inline void NiStreamSaveBinary(NiStream& kStream, const NiBound& kValue)
+{
+    NiStreamSaveBinary(kStream, kValue.m_kCenter);
+    NiStreamSaveBinary(kStream, kValue.m_fRadius);
 }

@@ -1,6 +1,7 @@
 #include "NiStream.h"
 #include "NiFile.h"
 #include "NiObjectNET.h"
+#include "NiTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -427,4 +428,57 @@ TEST_F(NiStreamTest, ByteReaderRemembersAShortRead)
     EXPECT_TRUE(s_spKeep->m_bFailedAfterExtra);
     EXPECT_EQ(s_spKeep->m_ulExtra, 0u);
     s_spKeep = nullptr;
+}
+
+namespace
+{
+// Carries a transform and a bound through the typed helpers.
+class Placed : public NiObject
+{
+    NiDeclareRTTI(Placed);
+
+public:
+    static NiObject* CreateObject() { return new Placed; }
+    void LoadBinary(NiStream& kStream) override
+    {
+        NiObject::LoadBinary(kStream);
+        NiStreamLoadBinary(kStream, m_kTransform);
+        NiStreamLoadBinary(kStream, m_kBound);
+    }
+    void SaveBinary(NiStream& kStream) override
+    {
+        NiObject::SaveBinary(kStream);
+        NiStreamSaveBinary(kStream, m_kTransform);
+        NiStreamSaveBinary(kStream, m_kBound);
+    }
+    NiTransform m_kTransform;
+    NiBound m_kBound;
+};
+
+NiImplementRTTI(Placed, NiObject);
+} // namespace
+
+TEST_F(NiStreamTest, MathValuesMoveAsTheirFloatsInStorageOrder)
+{
+    NiStream::RegisterLoader("Placed", &Placed::CreateObject);
+    NiPointer<Placed> spPlaced = new Placed;
+    spPlaced->m_kTransform.m_Rotate.MakeZRotation(0.5f);
+    spPlaced->m_kTransform.m_Translate = NiPoint3(1.0f, 2.0f, 3.0f);
+    spPlaced->m_kTransform.m_fScale = 4.0f;
+    spPlaced->m_kBound = NiBound(NiPoint3(5.0f, 6.0f, 7.0f), 8.0f);
+    NiStream kSave;
+    kSave.InsertObject(spPlaced);
+    std::string kBytes = SaveToString(kSave);
+    // Header, name length, "Placed", data size, then 9 + 3 + 1 + 3 + 1 floats.
+    ASSERT_EQ(kBytes.size(), 16u + 2 + 6 + 4 + 17 * 4 + 8);
+    float fTranslateX;
+    std::memcpy(&fTranslateX, kBytes.data() + 28 + 9 * 4, 4);
+    EXPECT_EQ(fTranslateX, 1.0f);
+
+    NiStream kLoad;
+    ASSERT_TRUE(LoadString(kLoad, kBytes));
+    Placed* pkLoaded = static_cast<Placed*>(kLoad.GetObjectAt(0));
+    EXPECT_EQ(pkLoaded->m_kTransform, spPlaced->m_kTransform);
+    EXPECT_EQ(pkLoaded->m_kBound, spPlaced->m_kBound);
+    NiStream::UnregisterLoader("Placed");
 }
