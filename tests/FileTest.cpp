@@ -329,16 +329,16 @@ TEST_F(FileTest, CreateFolderReportsWhatThePlatformReturned)
 
 TEST_F(FileTest, ClosedFilesReportAnInvalidHandle)
 {
-    struct Closer : File
+    struct ClosableFile : File
     {
-        static void CloseTwice(File* pkFile)
-        {
-            static_cast<Closer*>(pkFile)->Close();
-            static_cast<Closer*>(pkFile)->Close();
-        }
+        using File::Close;
+        using File::Open;
     };
-    FilePtr spFile = Open(m_kDir.Write("c.bin", "c"), File::ACCESS_READ, File::OM_OPEN_EXISTING);
-    Closer::CloseTwice(spFile);
+    NiPointer<ClosableFile> spFile = new ClosableFile;
+    ASSERT_EQ(spFile->Open(m_kDir.Write("c.bin", "c").c_str(), File::ACCESS_READ, File::OM_OPEN_EXISTING, 0),
+              File::RV_OK);
+    spFile->Close();
+    spFile->Close();
     EXPECT_FALSE(spFile->HasFileHandle());
     char c;
     unsigned int uiSize = 0;
