@@ -13,7 +13,8 @@ namespace
 std::string TakeLine(const std::string& kInput, std::size_t& uiAt)
 {
     const std::size_t uiEnd = kInput.find('\n', uiAt);
-    const std::string kLine = kInput.substr(uiAt, uiEnd == std::string::npos ? std::string::npos : uiEnd - uiAt);
+    const std::string kLine =
+        kInput.substr(uiAt, uiEnd == std::string::npos ? std::string::npos : uiEnd - uiAt);
     uiAt = uiEnd == std::string::npos ? kInput.size() : uiEnd + 1;
     return kLine.c_str(); // names and values end at a terminator
 }

@@ -52,6 +52,11 @@ TEST(Path, NormalForms)
         {"\\\\Server\\Share\\..\\X", "\\\\server\\share\\x"},
         {"C:", "c:\\"},
         {"", "."},
+        {"c:\\already\\nice\\", "c:\\already\\nice\\"},
+        {"c:relative", "c:relative"},
+        {".hidden\\x", ".hidden\\x"},
+        {"\\", "\\"},
+        {"c:\\a\\\\b", "c:\\a\\b"},
     };
     for (const auto& kCase : akCases)
         EXPECT_EQ(Nice(kCase.pcIn), kCase.pcOut) << kCase.pcIn;

@@ -4,6 +4,7 @@
 #include "support/ScratchFolder.h"
 
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -146,4 +147,43 @@ TEST(PlatformFileSystem, FolderCreationMakesEveryMissingFolder)
     }
     EXPECT_TRUE(kDir.Exists("Existing/New/Deeper"));
     EXPECT_FALSE(kDir.Exists("existing"));
+}
+
+TEST(PlatformFileSystem, LookupsWithoutCaseSeeEveryChangeOfAFolder)
+{
+    ScratchFolder kDir;
+    kDir.Write("Data/Wall.DDS", "w");
+    // A folder unchanged for years: its listing may be kept between lookups.
+    const FILETIME kOld = FileTimeFromUInt64(NEW_YEAR_2020);
+    ASSERT_TRUE(SetFileTimes((kDir / "Data").c_str(), nullptr, &kOld, &kOld));
+    EXPECT_EQ(GetFileAttributeBits((kDir / "data/WALL.dds").c_str()), ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(GetFileAttributeBits((kDir / "data/new.txt").c_str()), INVALID_ATTRIBUTES);
+
+    kDir.Write("Data/New.TXT", "n");
+    EXPECT_EQ(GetFileAttributeBits((kDir / "data/new.txt").c_str()), ATTRIBUTE_ARCHIVE);
+    ASSERT_TRUE(FileDelete((kDir / "DATA/wall.dds").c_str()));
+    EXPECT_EQ(GetFileAttributeBits((kDir / "data/WALL.dds").c_str()), INVALID_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(PlatformFileSystem, FoldersFoundWithoutCaseAreFoundAgainAfterTheyMove)
+{
+    ScratchFolder kDir;
+    kDir.Write("Data/Sub/File.txt", "f");
+    const FILETIME kOld = FileTimeFromUInt64(NEW_YEAR_2020);
+    for (const char* pcFolder : {"Data/Sub", "Data", ""})
+        SetFileTimes((kDir.Path() + "/" + pcFolder).c_str(), nullptr, &kOld, &kOld);
+    EXPECT_EQ(GetFileAttributeBits((kDir / "DATA/SUB/FILE.TXT").c_str()), ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(GetFileAttributeBits((kDir / "data/sub/missing").c_str()), INVALID_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    std::filesystem::rename(kDir / "Data/Sub", kDir / "Data/Other");
+    EXPECT_EQ(GetFileAttributeBits((kDir / "data/sub/file.txt").c_str()), INVALID_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(GetFileAttributeBits((kDir / "data/OTHER/file.txt").c_str()), ATTRIBUTE_ARCHIVE);
+
+    std::filesystem::rename(kDir / "Data", kDir / "Moved");
+    kDir.Write("DATA/sub/file.txt", "again");
+    EXPECT_EQ(GetFileAttributeBits((kDir / "data/SUB/file.TXT").c_str()), ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(GetFileAttributeBits((kDir / "data/other/file.txt").c_str()), INVALID_ATTRIBUTES);
 }

@@ -48,11 +48,48 @@ template <class Char> bool CopyBounded(Char* pcDst, unsigned int uiDstSize, cons
     return true;
 }
 
+// True when the name is already in normal form: no '/', no capital, no empty, '.' or '..' component after
+// its root, not a bare drive and not a network name. Most names the library looks up are.
+template <class Char> bool IsNiceAlready(const Char* pcName)
+{
+    if (pcName[0] == Char(0) || (pcName[0] == Char('\\') && pcName[1] == Char('\\')))
+        return false;
+    std::size_t uiStart = pcName[1] == Char(':') ? 2 : 0;
+    if (uiStart == 2 && pcName[2] == Char(0))
+        return false;
+    if (pcName[uiStart] == Char('\\'))
+        ++uiStart;
+    std::size_t uiComponent = uiStart;
+    for (std::size_t i = uiStart;; ++i)
+    {
+        const Char c = pcName[i];
+        if (i >= Path::BUFFER_SIZE - 1 || c == Char('/') || (c >= Char('A') && c <= Char('Z')))
+            return false;
+        if (c != Char(0) && c != Char('\\'))
+            continue;
+        const std::size_t uiLength = i - uiComponent;
+        const bool bDots =
+            (uiLength == 1 && pcName[uiComponent] == Char('.')) ||
+            (uiLength == 2 && pcName[uiComponent] == Char('.') && pcName[uiComponent + 1] == Char('.'));
+        // An empty component is a doubled separator, except at the very end (a trailing separator).
+        if (bDots || (uiLength == 0 && !(c == Char(0) && i > uiStart)))
+            return false;
+        if (c == Char(0))
+            return true;
+        uiComponent = i + 1;
+    }
+}
+
 template <class Char>
 void MakeNiceImpl(Char* pcDst, unsigned int uiDstSize, const Char* pcSrc, bool bKeepDotNames)
 {
     if (!pcDst || uiDstSize == 0)
         return;
+    if (pcSrc && IsNiceAlready(pcSrc))
+    {
+        CopyBounded(pcDst, uiDstSize, pcSrc);
+        return;
+    }
     Char acWork[Path::BUFFER_SIZE];
     std::size_t uiLength = 0;
     if (pcSrc)

@@ -25,6 +25,9 @@ struct ResolvedName
 // system refuses to look (access denied). A name with a drive letter is a path that is not found.
 std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved);
 
+// True for a name with a drive letter ("x:..."), which names no folder here.
+bool IsDriveName(const char* pcName);
+
 // ASCII letters compared without regard to case, as the file system does.
 int CompareNoCase(const char* pcA, const char* pcB);
 bool EqualsNoCase(const char* pcA, const char* pcB);

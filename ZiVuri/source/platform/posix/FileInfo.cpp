@@ -39,11 +39,13 @@ timespec TimespecFromFileTime(const FILETIME& kTime)
     return kResult;
 }
 
-bool ReadFileInfo(int iFolderFd, const char* pcName, const char* pcShownName, FileAttributeData& kData)
+bool ReadFileInfo(int iFolderFd, const char* pcName, const char* pcShownName, FileAttributeData& kData,
+                  bool bLinkItself)
 {
     struct statx kStat;
     if (statx(iFolderFd, pcName, 0, STATX_BASIC_STATS | STATX_BTIME, &kStat) != 0 &&
-        statx(iFolderFd, pcName, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &kStat) != 0)
+        (!bLinkItself ||
+         statx(iFolderFd, pcName, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &kStat) != 0))
     {
         SetLastErrorFromErrno();
         return false;

@@ -76,6 +76,13 @@ std::uint32_t CreateTree(const std::string& kPath)
 
 bool GetFileAttributeData(const char* pcName, FileAttributeData& kData)
 {
+    // Most names are found as written: one call.
+    if (pcName && *pcName && !posix::IsDriveName(pcName))
+    {
+        const std::string kPath = posix::NormaliseName(pcName);
+        if (posix::ReadFileInfo(AT_FDCWD, kPath.c_str(), LastComponent(kPath), kData, false))
+            return true;
+    }
     posix::ResolvedName kName;
     const std::uint32_t uiFound = posix::ResolveName(pcName, kName);
     if (uiFound != ERROR_SUCCESS)

@@ -18,7 +18,7 @@ struct IniLine
         KEY,
     };
     std::size_t uiStart; // content [uiStart, uiEnd), line terminator [uiEnd, uiNext)
-    std::size_t uiEnd;
+    std::size_t uiEnd = 0;
     std::size_t uiNext;
     eKind eType;
     std::string kName;
@@ -177,9 +177,9 @@ bool HasLineBreak(const char* pcText)
 bool IniFindValue(const std::string& kText, const char* pcSection, const char* pcKey, std::string& kValue)
 {
     const std::vector<IniLine> kLines = Parse(kText);
-    std::size_t uiHeader;
-    std::size_t uiEnd;
-    std::size_t uiKey;
+    std::size_t uiHeader = 0;
+    std::size_t uiEnd = 0;
+    std::size_t uiKey = 0;
     if (!FindSection(kLines, Trim(pcSection), uiHeader, uiEnd) ||
         !FindKey(kLines, uiHeader + 1, uiEnd, Trim(pcKey), uiKey))
         return false;
@@ -220,8 +220,8 @@ bool IniCanWrite(const char* pcSection, const char* pcKey, const char* pcValue)
 std::string IniChange(const std::string& kText, const char* pcSection, const char* pcKey, const char* pcValue)
 {
     const std::vector<IniLine> kLines = Parse(kText);
-    std::size_t uiHeader;
-    std::size_t uiEnd;
+    std::size_t uiHeader = 0;
+    std::size_t uiEnd = 0;
     const bool bSection = FindSection(kLines, Trim(pcSection), uiHeader, uiEnd);
     if (!pcKey)
     {
@@ -230,7 +230,7 @@ std::string IniChange(const std::string& kText, const char* pcSection, const cha
         const std::size_t uiStop = uiEnd < kLines.size() ? kLines[uiEnd].uiStart : kText.size();
         return kText.substr(0, kLines[uiHeader].uiStart) + kText.substr(uiStop);
     }
-    std::size_t uiKey;
+    std::size_t uiKey = 0;
     const bool bKey = bSection && FindKey(kLines, uiHeader + 1, uiEnd, Trim(pcKey), uiKey);
     if (!pcValue)
         return bKey ? kText.substr(0, kLines[uiKey].uiStart) + kText.substr(kLines[uiKey].uiNext) : kText;
