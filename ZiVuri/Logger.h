@@ -102,6 +102,8 @@ protected:
     static NiTPointerMap<unsigned int, int> ms_NiLogMap;
 
 private:
+    static std::uint32_t ms_ReservedTLSIndex;
+
     enum class Kind
     {
         Log,
@@ -109,6 +111,7 @@ private:
         Error
     };
 
+    static bool AllocateTLSIndex();
     static bool Passes(unsigned int uiLevel);
     static void Dispatch(Kind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcText);
     static void WriteToEngine(unsigned int uiId, const char* pcText);

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -130,10 +132,14 @@ std::uint32_t ReturnArgument(void* pvArgument)
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pvArgument));
 }
 
-std::uint32_t SleepForever(void*)
+// Waits for a signal that never comes.
+std::uint32_t WaitForever(void*)
 {
+    std::mutex kMutex;
+    std::condition_variable kNever;
+    std::unique_lock<std::mutex> kLock(kMutex);
     for (;;)
-        Sleep(1000);
+        kNever.wait(kLock);
 }
 
 TEST(PlatformThread, ExitCodeIdAndHandleOutliveTheThread)
@@ -172,9 +178,9 @@ TEST(PlatformThread, TerminatingBeforeTheStartSkipsTheProcedure)
     CloseThreadHandle(hThread);
 }
 
-TEST(PlatformThread, TerminateEndsASleepingThread)
+TEST(PlatformThread, TerminateEndsAWaitingThread)
 {
-    void* hThread = CreateThread(SleepForever, nullptr, false, nullptr);
+    void* hThread = CreateThread(WaitForever, nullptr, false, nullptr);
     ASSERT_NE(hThread, nullptr);
     Sleep(10);
     EXPECT_TRUE(TerminateThread(hThread, 3));

@@ -81,6 +81,20 @@ std::string Printed(const char* pcFormat, ...)
 
 class SystemThreadTest : public CapturingLoggerTest
 {
+protected:
+    // Waits (bounded) until the last SystemThread object has said it is gone.
+    bool WaitForAllDeleted()
+    {
+        const LogEntry kGone = Info(0, 3, "\n--> All SystemThread deleted\n\n");
+        for (int i = 0; i < 2000; ++i)
+        {
+            const std::vector<LogEntry> kEntries = GetEntries();
+            if (!kEntries.empty() && kEntries.back() == kGone)
+                return true;
+            platform::Sleep(5);
+        }
+        return false;
+    }
 };
 
 TEST_F(SystemThreadTest, WithoutAThreadEveryOperationFailsQuietly)
@@ -224,15 +238,11 @@ TEST_F(SystemThreadTest, DestroyClosesTheHandleWithoutStoppingTheThread)
     spThread->Destroy();
     EXPECT_FALSE(spThread->IsValid());
     EXPECT_EQ(spThread->GetId(), 0u);
-    const std::uint32_t uiBefore = SystemThread::GetObjectCount();
     spThread->Go();
     // The thread still holds its own reference and ends on its own.
-    TestThread* pkThread = spThread;
     spThread = nullptr;
-    (void)pkThread;
-    for (int i = 0; i < 1000 && SystemThread::GetObjectCount() == uiBefore; ++i)
-        platform::Sleep(5);
-    EXPECT_EQ(SystemThread::GetObjectCount(), uiBefore - 1);
+    EXPECT_TRUE(WaitForAllDeleted());
+    EXPECT_EQ(SystemThread::GetObjectCount(), 0u);
 }
 
 TEST_F(SystemThreadTest, AThreadOutlivesItsCreatorsReference)
@@ -243,9 +253,8 @@ TEST_F(SystemThreadTest, AThreadOutlivesItsCreatorsReference)
     const unsigned int uiId = pkThread->GetId();
     pkThread->DecRefCount();
     pkThread->Go();
-    for (int i = 0; i < 1000 && SystemThread::GetObjectCount() != 0; ++i)
-        platform::Sleep(5);
-    ASSERT_EQ(SystemThread::GetObjectCount(), 0u);
+    ASSERT_TRUE(WaitForAllDeleted());
+    EXPECT_EQ(SystemThread::GetObjectCount(), 0u);
 
     // The last reference went on the thread itself: the object is gone, so its handle went with it.
     const std::vector<LogEntry> kEntries = GetEntries();

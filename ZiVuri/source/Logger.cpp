@@ -25,6 +25,7 @@ std::atomic<unsigned int> Logger::ms_LogLevel{0};
 std::atomic<bool> Logger::ms_LogEnabled{false};
 bool Logger::ms_FlushState = false;
 std::atomic<std::uint32_t> Logger::ms_TLSIndex{Logger::NO_TLS_INDEX};
+std::uint32_t Logger::ms_ReservedTLSIndex = Logger::NO_TLS_INDEX;
 NiTPointerMap<unsigned int, int> Logger::ms_NiLogMap(37);
 
 namespace
@@ -325,16 +326,8 @@ void Logger::CloseLog(unsigned int uiId)
 
 bool Logger::Startup()
 {
-    if (ms_TLSIndex.load() == NO_TLS_INDEX)
-    {
-        const std::uint32_t uiIndex = platform::TlsAlloc(FreeThreadBuffer);
-        if (uiIndex == platform::TLS_OUT_OF_INDEXES)
-        {
-            platform::OutputDebugStringA("TlsAlloc() failed\n");
-            return false;
-        }
-        ms_TLSIndex.store(uiIndex);
-    }
+    if (ms_TLSIndex.load() == NO_TLS_INDEX && !AllocateTLSIndex())
+        return false;
     if (!AttachThread())
         return false;
     return new (std::nothrow) Logger != nullptr;
@@ -400,7 +393,17 @@ void Logger::DetachThread()
 bool Logger::InitTLSIndex()
 {
     const bool bExisted = ms_TLSIndex.load() != NO_TLS_INDEX;
-    if (!bExisted)
+    if (!bExisted && !AllocateTLSIndex())
+        return false;
+    AttachThread();
+    return bExisted;
+}
+
+// The system slot is made once and kept for the life of the process: a thread that ends after Shutdown
+// still gives its buffer back through the slot's destructor, and a later Startup uses the slot again.
+bool Logger::AllocateTLSIndex()
+{
+    if (ms_ReservedTLSIndex == NO_TLS_INDEX)
     {
         const std::uint32_t uiIndex = platform::TlsAlloc(FreeThreadBuffer);
         if (uiIndex == platform::TLS_OUT_OF_INDEXES)
@@ -408,17 +411,15 @@ bool Logger::InitTLSIndex()
             platform::OutputDebugStringA("TlsAlloc() failed\n");
             return false;
         }
-        ms_TLSIndex.store(uiIndex);
+        ms_ReservedTLSIndex = uiIndex;
     }
-    AttachThread();
-    return bExisted;
+    ms_TLSIndex.store(ms_ReservedTLSIndex);
+    return true;
 }
 
 void Logger::FreeTLSIndex()
 {
     DetachThread();
-    if (!platform::TlsFree(ms_TLSIndex.load()))
-        platform::OutputDebugStringA("TlsFree() failed\n");
     ms_TLSIndex.store(NO_TLS_INDEX);
 }
 

@@ -7,13 +7,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cxxabi.h>
 #include <mutex>
 #include <new>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace korvo::platform
 {
@@ -37,10 +39,10 @@ struct ThreadRecord
     bool m_bInProcedure = false; // past the start gate
     bool m_bEnded = false;
     std::int32_t m_iPriority = THREAD_PRIORITY_NORMAL;
-    std::uint32_t m_uiTerminateCode = 0;
 
     std::atomic<std::uint32_t> m_uiSuspendCount{0};
     std::atomic<bool> m_bTerminateRequested{false};
+    std::atomic<std::uint32_t> m_uiTerminateCode{0};
     std::atomic<std::uint32_t> m_uiExitCode{STILL_ACTIVE};
 };
 
@@ -159,6 +161,28 @@ void Finish(ThreadRecord* pkRecord, std::uint32_t uiExitCode)
     ReleaseRecord(pkRecord);
 }
 
+// The unwinding of a cancelled thread skips the epilogues that clear AddressSanitizer's marks on the
+// frames it removes; left behind, they would be taken for overflows by whatever uses that stack next.
+// pvLive is the lowest address still in use by the frames that stay.
+void ForgetUnwoundFrames(const void* pvLive)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    pthread_attr_t kAttributes;
+    if (pthread_getattr_np(pthread_self(), &kAttributes) != 0)
+        return;
+    void* pvLowest = nullptr;
+    std::size_t uiSize = 0;
+    pthread_attr_getstack(&kAttributes, &pvLowest, &uiSize);
+    pthread_attr_destroy(&kAttributes);
+    const char* pcLowest = static_cast<const char*>(pvLowest);
+    const char* pcLive = static_cast<const char*>(pvLive);
+    if (pcLowest && pcLive > pcLowest)
+        __asan_unpoison_memory_region(pcLowest, static_cast<std::size_t>(pcLive - pcLowest));
+#else
+    (void)pvLive;
+#endif
+}
+
 // Waits at the start gate; false when the thread was terminated before its procedure began.
 bool PassStartGate(ThreadRecord* pkRecord)
 {
@@ -187,20 +211,24 @@ void* RunThread(void* pvRecord)
     {
         if (pkRecord->m_pfnAbandoned)
             pkRecord->m_pfnAbandoned(pkRecord->m_pvArgument);
-        Finish(pkRecord, pkRecord->m_uiTerminateCode);
+        Finish(pkRecord, pkRecord->m_uiTerminateCode.load(std::memory_order_acquire));
         return nullptr;
     }
-    std::uint32_t uiExitCode;
-    try
+    // TerminateThread's cancellation unwinds the procedure: the thread then ends with the requested code.
+    struct FinishOnCancel
     {
-        uiExitCode = pkRecord->m_pfnProcedure(pkRecord->m_pvArgument);
-    }
-    catch (abi::__forced_unwind&)
-    {
-        // TerminateThread's cancellation: record the requested code, then let the unwinding finish.
-        Finish(pkRecord, pkRecord->m_uiTerminateCode);
-        throw;
-    }
+        ThreadRecord* m_pkRecord;
+        bool m_bReturned = false;
+        ~FinishOnCancel()
+        {
+            if (m_bReturned)
+                return;
+            ForgetUnwoundFrames(this);
+            Finish(m_pkRecord, m_pkRecord->m_uiTerminateCode.load(std::memory_order_acquire));
+        }
+    } kCancelled{pkRecord};
+    const std::uint32_t uiExitCode = pkRecord->m_pfnProcedure(pkRecord->m_pvArgument);
+    kCancelled.m_bReturned = true;
     Finish(pkRecord, uiExitCode);
     return nullptr;
 }
@@ -335,7 +363,7 @@ bool TerminateThread(void* pvThread, std::uint32_t uiExitCode)
     std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
     if (pkRecord->m_bEnded)
         return true;
-    pkRecord->m_uiTerminateCode = uiExitCode;
+    pkRecord->m_uiTerminateCode.store(uiExitCode, std::memory_order_release);
     pkRecord->m_bTerminateRequested.store(true, std::memory_order_release);
     pkRecord->m_kChanged.notify_all();
     if (pkRecord->m_bInProcedure)
