@@ -58,6 +58,7 @@ protected:
 
 private:
     class DirectoryReader;
+    class RecordCursor;
 
     bool WalkDirectory(DirectoryReader& kReader, const unsigned char* pucDirectory,
                        unsigned int uiDirectorySize);

@@ -4,6 +4,7 @@
 
 #include <KvPackFileContent.h>
 #include <PackFileManager.h>
+#include <Path.h>
 #include <platform/FileSystem.h>
 #include <platform/PathOps.h>
 
@@ -126,6 +127,40 @@ TEST_F(PackFileManagerTest, NamesOfEveryFormFindTheEntry)
     EXPECT_EQ(PackFileManager::GetContentByFilenameOnly(nullptr), nullptr);
     EXPECT_EQ(PackFileManager::GetContentByFilenameOnly(""), nullptr);
     EXPECT_EQ(PackFileManager::GetPackFile(Upper(kArchive).c_str()), nullptr);
+}
+
+// Any spelling of a rooted name finds exactly the key its normal form names.
+TEST_F(PackFileManagerTest, EverySpellingAnswersLikeItsNormalForm)
+{
+    const std::string kArchive = WriteArchive(
+        "p.kvf", {{"a", "1"}, {"a/b", "2"}, {"b/a.a", "3"}, {"..a", "4"}, {"a/b/", "5"}, {"ab/.b", "6"}});
+    ASSERT_TRUE(PackFileManager::AddPackFile(kArchive.c_str()));
+    std::map<std::string, KvPackFile::Content*> kKeys;
+    const NiTStringPointerMap<KvPackFile::Content*>& kDatabase = PackFileManager::GetContentDatabase();
+    for (NiTMapIterator kPos = kDatabase.GetFirstPos(); kPos;)
+    {
+        const char* pcKey = nullptr;
+        KvPackFile::Content* pkValue = nullptr;
+        kDatabase.GetNext(kPos, pcKey, pkValue);
+        kKeys[pcKey] = pkValue;
+    }
+    std::mt19937 kRandom(7);
+    const char acAlphabet[] = {'a', 'b', '.', '\\', '/', 'A', 'B'};
+    unsigned int uiFound = 0;
+    for (unsigned int uiCase = 0; uiCase < 20000; ++uiCase)
+    {
+        std::string kName = (uiCase % 2 ? m_kFolder.Path() : NiceFolder()) + "\\";
+        const unsigned int uiLength = 1 + kRandom() % 7;
+        for (unsigned int ui = 0; ui < uiLength; ++ui)
+            kName += acAlphabet[kRandom() % sizeof(acAlphabet)];
+        char acNice[Path::BUFFER_SIZE];
+        Path::MakeNice(acNice, sizeof(acNice), kName.c_str());
+        const auto kFound = kKeys.find(acNice);
+        KvPackFile::Content* pkExpected = kFound == kKeys.end() ? nullptr : kFound->second;
+        uiFound += pkExpected != nullptr;
+        ASSERT_EQ(PackFileManager::GetContent(kName.c_str()), pkExpected) << kName;
+    }
+    EXPECT_GT(uiFound, 100u);
 }
 
 TEST_F(PackFileManagerTest, EntriesLoadAsFilesAndMemory)

@@ -160,6 +160,14 @@ public:
     DirectoryReader& operator=(const DirectoryReader&) = delete;
 
     // Null after a failed read (reported by File) or a failed allocation (reported with uiOomLine).
+    // Asks the processor to bring a mapped header in ahead of its check; the headers lie far apart, so
+    // nothing else would overlap their memory latency.
+    void Prefetch(std::uint64_t uiOffset) const
+    {
+        if (m_pucView && uiOffset + LOCAL_HEADER_SIZE <= m_uiFileSize)
+            __builtin_prefetch(m_pucView + uiOffset);
+    }
+
     const unsigned char* Fetch(std::uint64_t uiOffset, unsigned int uiSize, Buffer& kBuffer,
                                unsigned int uiOomLine)
     {
@@ -191,6 +199,42 @@ private:
     File* m_pkScanFile;
     std::uint64_t m_uiFileSize;
     const unsigned char* m_pucView = nullptr;
+};
+
+namespace
+{
+constexpr unsigned int PREFETCH_DISTANCE = 12;
+}
+
+// Walks the directory some records ahead of the checks, prefetching the local headers they will read.
+class KvPackFile::RecordCursor
+{
+public:
+    RecordCursor(const unsigned char* pucDirectory, unsigned int uiDirectorySize)
+        : m_pucDirectory(pucDirectory), m_uiDirectorySize(uiDirectorySize)
+    {
+    }
+
+    void Advance(const DirectoryReader& kReader)
+    {
+        std::uint64_t uiNext = 0;
+        if (m_uiPosition + CENTRAL_RECORD_SIZE >= m_uiDirectorySize)
+            return;
+        const unsigned char* pucRecord = m_pucDirectory + m_uiPosition;
+        if (U32(pucRecord) != CENTRAL_SIGNATURE ||
+            !NextRecordPosition(pucRecord, m_uiPosition, m_uiDirectorySize, uiNext))
+        {
+            m_uiPosition = m_uiDirectorySize;
+            return;
+        }
+        kReader.Prefetch(U32(pucRecord + 42));
+        m_uiPosition = uiNext;
+    }
+
+private:
+    const unsigned char* m_pucDirectory;
+    std::uint64_t m_uiDirectorySize;
+    std::uint64_t m_uiPosition = 0;
 };
 
 KvPackFile::KvPackFile(const char* pcName)

@@ -53,7 +53,7 @@ KvPackFile::Content* PackContentIndex::Find(const char* pcKey) const
         const std::uint32_t uiRecord = m_KeySlots[ui];
         if (uiRecord == EMPTY)
             return nullptr;
-        if (m_Hashes[uiRecord] == uiHash && std::strcmp(m_Keys[uiRecord], pcKey) == 0)
+        if (m_Hashes[uiRecord] == uiHash && std::strcmp(KeyOf(uiRecord), pcKey) == 0)
             return m_Values[uiRecord];
     }
 }
@@ -69,7 +69,7 @@ KvPackFile::Content* PackContentIndex::FindByFilenameOnly(const char* pcName) co
         const BareNameSlot& kSlot = m_BareNameSlots[ui];
         if (kSlot.uiRecord == EMPTY)
             return nullptr;
-        if (kSlot.uiHash == uiHash && std::strcmp(BareName(m_Keys[kSlot.uiRecord]), pcName) == 0)
+        if (kSlot.uiHash == uiHash && std::strcmp(BareName(KeyOf(kSlot.uiRecord)), pcName) == 0)
             return m_Values[kSlot.uiRecord];
     }
 }
@@ -85,28 +85,26 @@ bool PackContentIndex::SetAt(const char* pcKey, KvPackFile::Content* pkValue)
             const std::uint32_t uiRecord = m_KeySlots[ui];
             if (uiRecord == EMPTY)
                 break;
-            if (m_Hashes[uiRecord] == uiHash && std::strcmp(m_Keys[uiRecord], pcKey) == 0)
+            if (m_Hashes[uiRecord] == uiHash && std::strcmp(KeyOf(uiRecord), pcKey) == 0)
             {
                 m_Values[uiRecord] = pkValue;
                 return true;
             }
         }
     }
-    if ((m_Keys.size() + 1) * 4 > m_KeySlots.size() * 3 && !Grow())
+    if ((m_Values.size() + 1) * 4 > m_KeySlots.size() * 3 && !Grow())
         return false;
     try
     {
-        m_Keys.push_back(pcKey);
         m_Values.push_back(pkValue);
         m_Hashes.push_back(HashKey(pcKey));
     }
     catch (const std::bad_alloc&)
     {
-        m_Keys.resize(m_Hashes.size());
         m_Values.resize(m_Hashes.size());
         return false;
     }
-    const auto uiRecord = static_cast<std::uint32_t>(m_Keys.size() - 1);
+    const auto uiRecord = static_cast<std::uint32_t>(m_Values.size() - 1);
     InsertKeySlot(uiRecord);
     if (!PlaceBareName(uiRecord))
     {
@@ -128,7 +126,7 @@ void PackContentIndex::InsertKeySlot(std::uint32_t uiRecord)
 
 bool PackContentIndex::PlaceBareName(std::uint32_t uiRecord)
 {
-    const char* pcBare = BareName(m_Keys[uiRecord]);
+    const char* pcBare = BareName(KeyOf(uiRecord));
     if (!pcBare)
         return true;
     if ((m_uiBareNameCount + 1) * 4 > m_BareNameSlots.size() * 3)
@@ -167,7 +165,7 @@ bool PackContentIndex::PlaceBareName(std::uint32_t uiRecord)
             ++m_uiBareNameCount;
             return true;
         }
-        if (kSlot.uiHash == uiHash && std::strcmp(BareName(m_Keys[kSlot.uiRecord]), pcBare) == 0)
+        if (kSlot.uiHash == uiHash && std::strcmp(BareName(KeyOf(kSlot.uiRecord)), pcBare) == 0)
         {
             if (WalksBefore(uiRecord, kSlot.uiRecord))
                 kSlot.uiRecord = uiRecord;
@@ -182,23 +180,19 @@ bool PackContentIndex::Grow()
     {
         const std::size_t uiSize = m_KeySlots.empty() ? 64 : m_KeySlots.size() * 2;
         std::vector<std::uint32_t> kSlots(uiSize, EMPTY);
-        m_Keys.reserve(uiSize * 3 / 4);
-        m_Values.reserve(uiSize * 3 / 4);
-        m_Hashes.reserve(uiSize * 3 / 4);
         m_KeySlots.swap(kSlots);
     }
     catch (const std::bad_alloc&)
     {
         return false;
     }
-    for (std::uint32_t ui = 0; ui < m_Keys.size(); ++ui)
+    for (std::uint32_t ui = 0; ui < m_Values.size(); ++ui)
         InsertKeySlot(ui);
     return true;
 }
 
 void PackContentIndex::RemoveAll()
 {
-    std::vector<const char*>().swap(m_Keys);
     std::vector<KvPackFile::Content*>().swap(m_Values);
     std::vector<std::uint32_t>().swap(m_Hashes);
     std::vector<std::uint32_t>().swap(m_KeySlots);
@@ -208,8 +202,7 @@ void PackContentIndex::RemoveAll()
 
 std::size_t PackContentIndex::GetMemoryUsage() const
 {
-    return m_Keys.capacity() * sizeof(const char*) + m_Values.capacity() * sizeof(KvPackFile::Content*) +
-           m_Hashes.capacity() * sizeof(std::uint32_t) + m_KeySlots.capacity() * sizeof(std::uint32_t) +
-           m_BareNameSlots.capacity() * sizeof(BareNameSlot);
+    return m_Values.capacity() * sizeof(KvPackFile::Content*) + m_Hashes.capacity() * sizeof(std::uint32_t) +
+           m_KeySlots.capacity() * sizeof(std::uint32_t) + m_BareNameSlots.capacity() * sizeof(BareNameSlot);
 }
 } // namespace korvo

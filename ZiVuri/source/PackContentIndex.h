@@ -19,14 +19,14 @@ class PackContentIndex
 public:
     explicit PackContentIndex(unsigned int uiBuckets) : m_uiBuckets(uiBuckets) {}
 
-    // Stores pkValue under the key; a key already present keeps its place and takes the new value.
-    // The key's text must live as long as the entry. False when memory runs out (nothing changed).
+    // Stores pkValue under the key, which must be pkValue's own name; a key already present keeps its place
+    // and takes the new value. False when memory runs out (nothing changed).
     bool SetAt(const char* pcKey, KvPackFile::Content* pkValue);
     KvPackFile::Content* Find(const char* pcKey) const;
     // The value of the first key in walking order whose part after its last '\' equals pcName.
     KvPackFile::Content* FindByFilenameOnly(const char* pcName) const;
     void RemoveAll();
-    std::size_t GetCount() const { return m_Keys.size(); }
+    std::size_t GetCount() const { return m_Values.size(); }
     // Bytes held by the index itself.
     std::size_t GetMemoryUsage() const;
 
@@ -47,9 +47,10 @@ private:
     bool PlaceBareName(std::uint32_t uiRecord);
     bool WalksBefore(std::uint32_t uiRecord, std::uint32_t uiOther) const;
     static const char* BareName(const char* pcKey);
+    // A key's text is its current value's name: every value stored under a key carries that name.
+    const char* KeyOf(std::uint32_t uiRecord) const { return m_Values[uiRecord]->m_Name; }
 
     unsigned int m_uiBuckets;
-    std::vector<const char*> m_Keys;
     std::vector<KvPackFile::Content*> m_Values;
     std::vector<std::uint32_t> m_Hashes;
     std::vector<std::uint32_t> m_KeySlots;

@@ -89,6 +89,39 @@ void EnsureTrailingBackslash(char* pcFolder, std::size_t uiSize)
     }
 }
 
+// True when making the name nice would give it back unchanged: rooted by one backslash or by a drive and a
+// backslash, shorter than a name buffer, without '/', upper-case letters, doubled backslashes or "." and
+// ".." components. Such a name is looked up as it is.
+bool IsInNormalForm(const char* pcName)
+{
+    std::size_t uiStart = 0;
+    if (pcName[0] == '\\' && pcName[1] != '\\')
+        uiStart = 1;
+    else if (pcName[0] >= 'a' && pcName[0] <= 'z' && pcName[1] == ':' && pcName[2] == '\\' &&
+             pcName[3] != '\\')
+        uiStart = 3;
+    else
+        return false;
+    std::size_t ui = uiStart;
+    for (;; ++ui)
+    {
+        const char c = pcName[ui];
+        if (c == '/' || (c >= 'A' && c <= 'Z') || ui >= NAME_SIZE - 1)
+            return false;
+        if (c != '\\' && c != '\0')
+            continue;
+        const std::size_t uiComponent = ui - uiStart;
+        if (c == '\\' && uiComponent == 0)
+            return false;
+        if ((uiComponent == 1 && pcName[uiStart] == '.') ||
+            (uiComponent == 2 && pcName[uiStart] == '.' && pcName[uiStart + 1] == '.'))
+            return false;
+        if (c == '\0')
+            return true;
+        uiStart = ui + 1;
+    }
+}
+
 // A loose file on disk wins over an archive entry when it is at least as new as the archive.
 bool IsLooseFileNewer(const char* pcFullName, const FILETIME& kArchiveTime)
 {
@@ -255,6 +288,8 @@ KvPackFile::Content* PackFileManager::GetContent(const char* pcName)
 {
     if (!pcName || !*pcName)
         return nullptr;
+    if (IsInNormalForm(pcName))
+        return LookUp(pcName);
     char acName[NAME_SIZE];
     CopyBounded(acName, sizeof(acName), pcName);
     if (platform::IsRootedPath(acName))
