@@ -1,0 +1,514 @@
+// Pack archives side by side with libzip, PhysFS, minizip and raw zlib, on archives generated here:
+// opening (with every local header checked), extraction of small deflated and stored entries and of large
+// ones, two threads extracting from one archive, and the pack file manager's lookups.
+#include "PackArchives.h"
+
+#include <KvPackFile.h>
+#include <KvPackFileContent.h>
+#include <PackFileManager.h>
+#include <platform/File.h>
+#include <platform/PathOps.h>
+
+#include <benchmark/benchmark.h>
+#include <minizip/unzip.h>
+#include <physfs.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+using namespace korvo;
+using packbench::Archive;
+using packbench::GetArchive;
+
+namespace
+{
+constexpr unsigned int SMALL = 10000;
+constexpr unsigned int LARGE = 100000;
+
+NiPointer<KvPackFile> OpenKv(const Archive& kArchive)
+{
+    return KvPackFile::OpenFile(kArchive.Path.c_str(), File::ACCESS_READ, File::OM_OPEN_EXISTING);
+}
+
+std::vector<std::size_t> EntriesOfMethod(const Archive& kArchive, std::uint16_t usMethod)
+{
+    std::vector<std::size_t> kIndices;
+    for (std::size_t ui = 0; ui < kArchive.Entries.size(); ++ui)
+    {
+        if (kArchive.Entries[ui].usMethod == usMethod)
+            kIndices.push_back(ui);
+    }
+    return kIndices;
+}
+
+void SetThroughput(benchmark::State& kState, std::uint64_t uiBytes, std::uint64_t uiItems)
+{
+    kState.SetBytesProcessed(static_cast<std::int64_t>(uiBytes));
+    kState.SetItemsProcessed(static_cast<std::int64_t>(uiItems));
+}
+
+void EnsurePhysFS()
+{
+    static const bool s_bReady = PHYSFS_init("PackBenchmark") != 0;
+    if (!s_bReady)
+        std::abort();
+}
+
+// ---------------------------------------------------------------------------------------------- open
+
+void BM_Open_ZiVuri(benchmark::State& kState)
+{
+    const Archive& kArchive = GetArchive("deflated", static_cast<unsigned int>(kState.range(0)));
+    for (auto _ : kState)
+    {
+        NiPointer<KvPackFile> spPackFile = OpenKv(kArchive);
+        if (!spPackFile || spPackFile->GetContents().GetSize() != kArchive.Entries.size())
+            kState.SkipWithError("archive did not open");
+        benchmark::DoNotOptimize(spPackFile.Get());
+    }
+}
+BENCHMARK(BM_Open_ZiVuri)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
+
+void OpenLibzip(benchmark::State& kState, int iFlags)
+{
+    const Archive& kArchive = GetArchive("deflated", static_cast<unsigned int>(kState.range(0)));
+    for (auto _ : kState)
+    {
+        int iError = 0;
+        zip_t* pkZip = zip_open(kArchive.Path.c_str(), ZIP_RDONLY | iFlags, &iError);
+        if (!pkZip)
+            kState.SkipWithError("libzip could not open the archive");
+        else
+            zip_discard(pkZip);
+    }
+}
+void BM_Open_Libzip(benchmark::State& kState)
+{
+    OpenLibzip(kState, 0);
+}
+void BM_Open_LibzipCheckcons(benchmark::State& kState)
+{
+    OpenLibzip(kState, ZIP_CHECKCONS);
+}
+BENCHMARK(BM_Open_Libzip)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_LibzipCheckcons)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
+
+void BM_Open_PhysFS(benchmark::State& kState)
+{
+    EnsurePhysFS();
+    const Archive& kArchive = GetArchive("deflated", static_cast<unsigned int>(kState.range(0)));
+    for (auto _ : kState)
+    {
+        if (!PHYSFS_mount(kArchive.Path.c_str(), "/", 0))
+            kState.SkipWithError("PhysFS could not mount the archive");
+        PHYSFS_unmount(kArchive.Path.c_str());
+    }
+}
+BENCHMARK(BM_Open_PhysFS)->Arg(SMALL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_PhysFS)->Arg(LARGE)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Open_Minizip(benchmark::State& kState)
+{
+    const Archive& kArchive = GetArchive("deflated", static_cast<unsigned int>(kState.range(0)));
+    for (auto _ : kState)
+    {
+        unzFile pkZip = unzOpen64(kArchive.Path.c_str());
+        if (!pkZip)
+        {
+            kState.SkipWithError("minizip could not open the archive");
+            break;
+        }
+        // minizip reads only the end record at open; walking the directory is its share of the work.
+        for (int iResult = unzGoToFirstFile(pkZip); iResult == UNZ_OK; iResult = unzGoToNextFile(pkZip))
+        {
+        }
+        unzClose(pkZip);
+    }
+}
+BENCHMARK(BM_Open_Minizip)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------------------------------ extraction
+
+// kind 0: small deflated entries; 1: small stored entries; 2: large stored; 3: large deflated.
+const Archive& ExtractionArchive(std::int64_t iKind)
+{
+    switch (iKind)
+    {
+    case 0:
+        return GetArchive("deflated", SMALL);
+    case 1:
+        return GetArchive("stored", SMALL);
+    default:
+        return GetArchive("mixed", 0);
+    }
+}
+
+std::vector<std::size_t> ExtractionEntries(std::int64_t iKind)
+{
+    const Archive& kArchive = ExtractionArchive(iKind);
+    if (iKind == 2)
+        return EntriesOfMethod(kArchive, 0);
+    if (iKind == 3)
+        return EntriesOfMethod(kArchive, 8);
+    std::vector<std::size_t> kAll(kArchive.Entries.size());
+    for (std::size_t ui = 0; ui < kAll.size(); ++ui)
+        kAll[ui] = ui;
+    return kAll;
+}
+
+void BM_Extract_ZiVuri(benchmark::State& kState)
+{
+    const Archive& kArchive = ExtractionArchive(kState.range(0));
+    const std::vector<std::size_t> kEntries = ExtractionEntries(kState.range(0));
+    NiPointer<KvPackFile> spPackFile = OpenKv(kArchive);
+    const NiTArray<KvPackFile::Content*>& kContents = spPackFile->GetContents();
+    std::uint64_t uiBytes = 0, uiItems = 0;
+    std::size_t uiNext = static_cast<std::size_t>(kState.thread_index()) % kEntries.size();
+    for (auto _ : kState)
+    {
+        KvPackFileContent* pkFile =
+            spPackFile->GetContent(kContents.GetAt(static_cast<unsigned int>(kEntries[uiNext])));
+        if (!pkFile)
+        {
+            kState.SkipWithError("extraction failed");
+            break;
+        }
+        uiBytes += pkFile->GetSize() - 1;
+        ++uiItems;
+        delete pkFile;
+        uiNext = (uiNext + static_cast<std::size_t>(kState.threads())) % kEntries.size();
+    }
+    SetThroughput(kState, uiBytes, uiItems);
+}
+BENCHMARK(BM_Extract_ZiVuri)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Extract_ZiVuri)->Arg(0)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Extract_ZiVuri)->Arg(1)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The limit for deflated entries: zlib inflating bytes already in memory into a fresh buffer.
+void BM_Extract_RawZlib(benchmark::State& kState)
+{
+    const Archive& kArchive = ExtractionArchive(kState.range(0));
+    const std::vector<std::size_t> kEntries = ExtractionEntries(kState.range(0));
+    const std::vector<std::string> kCompressed = packbench::LoadCompressed(kArchive);
+    z_stream kStream{};
+    inflateInit2(&kStream, -MAX_WBITS);
+    std::uint64_t uiBytes = 0, uiItems = 0;
+    std::size_t uiNext = 0;
+    for (auto _ : kState)
+    {
+        const std::size_t uiEntry = kEntries[uiNext];
+        const packbench::EntryInfo& kInfo = kArchive.Entries[uiEntry];
+        auto* pucOut = static_cast<unsigned char*>(std::malloc(kInfo.uiUncompressedSize + 1));
+        inflateReset(&kStream);
+        kStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(kCompressed[uiEntry].data()));
+        kStream.avail_in = kInfo.uiCompressedSize;
+        kStream.next_out = pucOut;
+        kStream.avail_out = kInfo.uiUncompressedSize;
+        if (inflate(&kStream, Z_FINISH) != Z_STREAM_END)
+            kState.SkipWithError("inflate failed");
+        pucOut[kInfo.uiUncompressedSize] = 0;
+        benchmark::DoNotOptimize(pucOut);
+        std::free(pucOut);
+        uiBytes += kInfo.uiUncompressedSize;
+        ++uiItems;
+        uiNext = (uiNext + 1) % kEntries.size();
+    }
+    inflateEnd(&kStream);
+    SetThroughput(kState, uiBytes, uiItems);
+}
+BENCHMARK(BM_Extract_RawZlib)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The limit for stored entries: one positioned read of the entry into a fresh buffer.
+void BM_Extract_Pread(benchmark::State& kState)
+{
+    const Archive& kArchive = ExtractionArchive(kState.range(0));
+    const std::vector<std::size_t> kEntries = ExtractionEntries(kState.range(0));
+    platform::FileHandle hFile =
+        platform::FileOpen(kArchive.Path.c_str(), platform::FILE_ACCESS_READ, platform::SHARING_READ,
+                           platform::DISPOSITION_OPEN_EXISTING, 0);
+    std::uint64_t uiBytes = 0, uiItems = 0;
+    std::size_t uiNext = 0;
+    for (auto _ : kState)
+    {
+        const packbench::EntryInfo& kInfo = kArchive.Entries[kEntries[uiNext]];
+        auto* pucOut = static_cast<unsigned char*>(std::malloc(kInfo.uiCompressedSize + 1));
+        std::uint32_t uiRead = 0;
+        if (!platform::FileReadAt(hFile, kInfo.uiDataOffset, pucOut, kInfo.uiCompressedSize, &uiRead))
+            kState.SkipWithError("read failed");
+        pucOut[kInfo.uiCompressedSize] = 0;
+        benchmark::DoNotOptimize(pucOut);
+        std::free(pucOut);
+        uiBytes += uiRead;
+        ++uiItems;
+        uiNext = (uiNext + 1) % kEntries.size();
+    }
+    platform::FileClose(hFile);
+    SetThroughput(kState, uiBytes, uiItems);
+}
+BENCHMARK(BM_Extract_Pread)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_Extract_Libzip(benchmark::State& kState)
+{
+    const Archive& kArchive = ExtractionArchive(kState.range(0));
+    const std::vector<std::size_t> kEntries = ExtractionEntries(kState.range(0));
+    int iError = 0;
+    zip_t* pkZip = zip_open(kArchive.Path.c_str(), ZIP_RDONLY, &iError);
+    std::uint64_t uiBytes = 0, uiItems = 0;
+    std::size_t uiNext = 0;
+    for (auto _ : kState)
+    {
+        const packbench::EntryInfo& kInfo = kArchive.Entries[kEntries[uiNext]];
+        zip_file_t* pkFile = zip_fopen_index(pkZip, kEntries[uiNext], 0);
+        auto* pucOut = static_cast<unsigned char*>(std::malloc(kInfo.uiUncompressedSize + 1));
+        const zip_int64_t iRead = zip_fread(pkFile, pucOut, kInfo.uiUncompressedSize);
+        if (iRead != static_cast<zip_int64_t>(kInfo.uiUncompressedSize))
+            kState.SkipWithError("libzip read failed");
+        pucOut[kInfo.uiUncompressedSize] = 0;
+        benchmark::DoNotOptimize(pucOut);
+        std::free(pucOut);
+        zip_fclose(pkFile);
+        uiBytes += kInfo.uiUncompressedSize;
+        ++uiItems;
+        uiNext = (uiNext + 1) % kEntries.size();
+    }
+    zip_discard(pkZip);
+    SetThroughput(kState, uiBytes, uiItems);
+}
+BENCHMARK(BM_Extract_Libzip)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_Extract_PhysFS(benchmark::State& kState)
+{
+    EnsurePhysFS();
+    const Archive& kArchive = ExtractionArchive(kState.range(0));
+    const std::vector<std::size_t> kEntries = ExtractionEntries(kState.range(0));
+    PHYSFS_mount(kArchive.Path.c_str(), "/", 0);
+    std::uint64_t uiBytes = 0, uiItems = 0;
+    std::size_t uiNext = 0;
+    for (auto _ : kState)
+    {
+        const packbench::EntryInfo& kInfo = kArchive.Entries[kEntries[uiNext]];
+        PHYSFS_File* pkFile = PHYSFS_openRead(kInfo.Name.c_str());
+        auto* pucOut = static_cast<unsigned char*>(std::malloc(kInfo.uiUncompressedSize + 1));
+        if (!pkFile || PHYSFS_readBytes(pkFile, pucOut, kInfo.uiUncompressedSize) !=
+                           static_cast<PHYSFS_sint64>(kInfo.uiUncompressedSize))
+            kState.SkipWithError("PhysFS read failed");
+        pucOut[kInfo.uiUncompressedSize] = 0;
+        benchmark::DoNotOptimize(pucOut);
+        std::free(pucOut);
+        PHYSFS_close(pkFile);
+        uiBytes += kInfo.uiUncompressedSize;
+        ++uiItems;
+        uiNext = (uiNext + 1) % kEntries.size();
+    }
+    PHYSFS_unmount(kArchive.Path.c_str());
+    SetThroughput(kState, uiBytes, uiItems);
+}
+BENCHMARK(BM_Extract_PhysFS)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_Extract_Minizip(benchmark::State& kState)
+{
+    const Archive& kArchive = ExtractionArchive(kState.range(0));
+    const std::vector<std::size_t> kEntries = ExtractionEntries(kState.range(0));
+    unzFile pkZip = unzOpen64(kArchive.Path.c_str());
+    std::vector<unz64_file_pos> kPositions;
+    for (int iResult = unzGoToFirstFile(pkZip); iResult == UNZ_OK; iResult = unzGoToNextFile(pkZip))
+    {
+        unz64_file_pos kPos{};
+        unzGetFilePos64(pkZip, &kPos);
+        kPositions.push_back(kPos);
+    }
+    std::uint64_t uiBytes = 0, uiItems = 0;
+    std::size_t uiNext = 0;
+    for (auto _ : kState)
+    {
+        const packbench::EntryInfo& kInfo = kArchive.Entries[kEntries[uiNext]];
+        unzGoToFilePos64(pkZip, &kPositions[kEntries[uiNext]]);
+        unzOpenCurrentFile(pkZip);
+        auto* pucOut = static_cast<unsigned char*>(std::malloc(kInfo.uiUncompressedSize + 1));
+        if (unzReadCurrentFile(pkZip, pucOut, kInfo.uiUncompressedSize) !=
+            static_cast<int>(kInfo.uiUncompressedSize))
+            kState.SkipWithError("minizip read failed");
+        pucOut[kInfo.uiUncompressedSize] = 0;
+        benchmark::DoNotOptimize(pucOut);
+        std::free(pucOut);
+        unzCloseCurrentFile(pkZip);
+        uiBytes += kInfo.uiUncompressedSize;
+        ++uiItems;
+        uiNext = (uiNext + 1) % kEntries.size();
+    }
+    unzClose(pkZip);
+    SetThroughput(kState, uiBytes, uiItems);
+}
+BENCHMARK(BM_Extract_Minizip)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// ----------------------------------------------------------------------------------------- lookups
+
+struct Registered
+{
+    std::vector<std::string> NiceNames;
+    std::vector<std::string> MixedRelativeNames;
+    std::vector<std::string> BareNames;
+};
+
+std::string Nice(std::string kName)
+{
+    for (char& c : kName)
+    {
+        if (c == '/')
+            c = '\\';
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return kName;
+}
+
+const Registered& RegisterLarge()
+{
+    static const Registered s_kRegistered = []
+    {
+        const Archive& kArchive = GetArchive("deflated", LARGE);
+        PackFileManager::ClosePackFiles();
+        if (!PackFileManager::AddPackFile(kArchive.Path.c_str()))
+            std::abort();
+        Registered kRegistered;
+        const std::string kFolder = Nice(packbench::BenchFolder());
+        char acExeFolder[platform::PATH_BUFFER_SIZE];
+        std::strcpy(acExeFolder,
+                    Nice(std::filesystem::read_symlink("/proc/self/exe").parent_path().string()).c_str());
+        char acRelative[platform::PATH_BUFFER_SIZE];
+        if (!platform::RelativePathTo(acRelative, acExeFolder, true, kFolder.c_str()))
+            std::abort();
+        for (std::size_t ui = 0; ui < kArchive.Entries.size(); ui += 7)
+        {
+            const std::string& kEntry = kArchive.Entries[ui].Name;
+            kRegistered.NiceNames.push_back(kFolder + "\\" + Nice(kEntry));
+            std::string kMixed = std::string(acRelative) + "/" + kEntry;
+            for (std::size_t uiChar = 0; uiChar < kMixed.size(); uiChar += 2)
+                kMixed[uiChar] = static_cast<char>(std::toupper(static_cast<unsigned char>(kMixed[uiChar])));
+            kRegistered.MixedRelativeNames.push_back(kMixed);
+            kRegistered.BareNames.push_back(kEntry.substr(kEntry.rfind('/') + 1));
+        }
+        return kRegistered;
+    }();
+    return s_kRegistered;
+}
+
+void LookUp(benchmark::State& kState, const std::vector<std::string>& kNames,
+            KvPackFile::Content* (*pfnLookUp)(const char*))
+{
+    std::size_t uiNext = 0;
+    for (auto _ : kState)
+    {
+        if (!pfnLookUp(kNames[uiNext].c_str()))
+        {
+            kState.SkipWithError("name not found");
+            break;
+        }
+        uiNext = (uiNext + 1) % kNames.size();
+    }
+    kState.SetItemsProcessed(static_cast<std::int64_t>(kState.iterations()));
+}
+
+void BM_Lookup_ZiVuri_NiceName(benchmark::State& kState)
+{
+    LookUp(kState, RegisterLarge().NiceNames, PackFileManager::GetContent);
+}
+void BM_Lookup_ZiVuri_MixedRelative(benchmark::State& kState)
+{
+    LookUp(kState, RegisterLarge().MixedRelativeNames, PackFileManager::GetContent);
+}
+void BM_Lookup_ZiVuri_BareName(benchmark::State& kState)
+{
+    LookUp(kState, RegisterLarge().BareNames, PackFileManager::GetContentByFilenameOnly);
+}
+BENCHMARK(BM_Lookup_ZiVuri_NiceName);
+BENCHMARK(BM_Lookup_ZiVuri_MixedRelative);
+BENCHMARK(BM_Lookup_ZiVuri_BareName);
+
+void LookUpLibzip(benchmark::State& kState, zip_flags_t uiFlags)
+{
+    const Archive& kArchive = GetArchive("deflated", static_cast<unsigned int>(kState.range(0)));
+    int iError = 0;
+    zip_t* pkZip = zip_open(kArchive.Path.c_str(), ZIP_RDONLY, &iError);
+    std::vector<std::string> kNames;
+    for (std::size_t ui = 0; ui < kArchive.Entries.size(); ui += 7)
+        kNames.push_back(uiFlags ? Nice(kArchive.Entries[ui].Name) : kArchive.Entries[ui].Name);
+    std::size_t uiNext = 0;
+    for (auto _ : kState)
+    {
+        if (zip_name_locate(pkZip, kNames[uiNext].c_str(), uiFlags) < 0 && !uiFlags)
+            kState.SkipWithError("name not found");
+        uiNext = (uiNext + 1) % kNames.size();
+    }
+    zip_discard(pkZip);
+    kState.SetItemsProcessed(static_cast<std::int64_t>(kState.iterations()));
+}
+void BM_Lookup_Libzip(benchmark::State& kState)
+{
+    LookUpLibzip(kState, 0);
+}
+void BM_Lookup_LibzipNoCase(benchmark::State& kState)
+{
+    LookUpLibzip(kState, ZIP_FL_NOCASE);
+}
+BENCHMARK(BM_Lookup_Libzip)->Arg(LARGE);
+BENCHMARK(BM_Lookup_LibzipNoCase)->Arg(LARGE)->Unit(benchmark::kMicrosecond);
+
+void BM_Lookup_Minizip(benchmark::State& kState)
+{
+    const Archive& kArchive = GetArchive("deflated", static_cast<unsigned int>(kState.range(0)));
+    unzFile pkZip = unzOpen64(kArchive.Path.c_str());
+    std::size_t uiNext = 0;
+    for (auto _ : kState)
+    {
+        if (unzLocateFile(pkZip, kArchive.Entries[uiNext].Name.c_str(), 1) != UNZ_OK)
+            kState.SkipWithError("name not found");
+        uiNext = (uiNext + 997) % kArchive.Entries.size();
+    }
+    unzClose(pkZip);
+    kState.SetItemsProcessed(static_cast<std::int64_t>(kState.iterations()));
+}
+BENCHMARK(BM_Lookup_Minizip)->Arg(SMALL)->Unit(benchmark::kMillisecond);
+
+// Registering an archive: open, loose-file checks on disk, database. Reports the heap bytes each
+// registered entry costs beyond its name text.
+void BM_Register_ZiVuri(benchmark::State& kState)
+{
+    const Archive& kArchive = GetArchive("deflated", static_cast<unsigned int>(kState.range(0)));
+    double dBytesPerEntry = 0;
+    for (auto _ : kState)
+    {
+        PackFileManager::ClosePackFiles();
+#if defined(__GLIBC__)
+        const std::size_t uiBefore = mallinfo2().uordblks;
+#endif
+        if (!PackFileManager::AddPackFile(kArchive.Path.c_str()))
+            kState.SkipWithError("archive not registered");
+#if defined(__GLIBC__)
+        const std::size_t uiAfter = mallinfo2().uordblks;
+        std::size_t uiNameBytes = 0;
+        const NiTArray<KvPackFile::Content*>& kContents =
+            PackFileManager::GetPackFile(kArchive.Path.c_str())->GetContents();
+        for (unsigned int ui = 0; ui < kContents.GetSize(); ++ui)
+            uiNameBytes += std::strlen(kContents.GetAt(ui)->m_Name) + 1;
+        dBytesPerEntry = (static_cast<double>(uiAfter - uiBefore) - static_cast<double>(uiNameBytes)) /
+                         static_cast<double>(kArchive.Entries.size());
+#endif
+    }
+    PackFileManager::ClosePackFiles();
+    kState.counters["heap_bytes_per_entry"] = dBytesPerEntry;
+}
+BENCHMARK(BM_Register_ZiVuri)->Arg(LARGE)->Iterations(3)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
