@@ -6,8 +6,8 @@ namespace korvo
 {
 // Operations on file names. The normal form that MakeNice gives (backslashes, canonical unless the name
 // begins with a dot, lower case, at most 259 characters) is the form in which the library stores and
-// looks up names. Buffers hold 260 characters including the terminator. A module handle of null means the
-// executable.
+// looks up names. Buffers hold 260 characters including the terminator. A module is named by an address
+// inside it (its base address, as a module handle is); null means the executable.
 class ZIVURI_API Path
 {
 public:

@@ -27,7 +27,7 @@ std::string ExecutableFolder()
     return kNice.substr(0, kNice.rfind('\\') + 1);
 }
 
-const char* const NO_HANDLE_TEXT = "The handle is invalid.\r\n";
+const char* const NO_MODULE_TEXT = "The specified module could not be found.\r\n";
 
 std::string SystemError(int iLine, const char* pcCall, int iCode, const char* pcText)
 {
@@ -136,6 +136,22 @@ TEST_F(PathModuleTest, MakeRelativeLeadsFromTheExecutablesFolder)
                                     "The system cannot move the file to a different disk drive.\r\n"))}));
 }
 
+TEST_F(PathModuleTest, ModulesAreNamedByAnAddressInside)
+{
+    using MakeNiceFunction = void (*)(char*, unsigned int, const char*);
+    const auto pfnInLibrary = static_cast<MakeNiceFunction>(&Path::MakeNice);
+    char acName[Path::BUFFER_SIZE];
+    ASSERT_NE(Path::GetModulePath(acName, sizeof(acName), reinterpret_cast<void*>(pfnInLibrary)), nullptr);
+    EXPECT_NE(std::string(acName).find("/libZiVuri.so"), std::string::npos) << acName;
+
+    char acRelative[Path::BUFFER_SIZE] = "Data/X.kvf";
+    Path::MakeAbsolute(acRelative, sizeof(acRelative), reinterpret_cast<void*>(pfnInLibrary));
+    std::string kFolder = Nice(acName);
+    kFolder.erase(kFolder.rfind('\\') + 1);
+    EXPECT_EQ(std::string(acRelative), kFolder + "data\\x.kvf");
+    EXPECT_TRUE(GetEntries().empty());
+}
+
 TEST_F(PathModuleTest, UnknownModulesAreReported)
 {
     int iNotAModule = 0;
@@ -147,10 +163,10 @@ TEST_F(PathModuleTest, UnknownModulesAreReported)
     EXPECT_EQ(Path::MakeRelative(awcBuffer, Path::BUFFER_SIZE, &iNotAModule), nullptr);
     EXPECT_STREQ(acBuffer, "data\\a.kvf");
     EXPECT_EQ(GetEntries(), (std::vector<LogEntry>{
-                                Error(0, 3, SystemError(56, "GetModuleFileName", 6, NO_HANDLE_TEXT)),
-                                Error(0, 3, SystemError(67, "GetModuleFileName", 6, NO_HANDLE_TEXT)),
-                                Error(0, 3, SystemError(56, "GetModuleFileName", 6, NO_HANDLE_TEXT)),
-                                Error(0, 3, SystemError(67, "GetModuleFileName", 6, NO_HANDLE_TEXT)),
+                                Error(0, 3, SystemError(56, "GetModuleFileName", 126, NO_MODULE_TEXT)),
+                                Error(0, 3, SystemError(67, "GetModuleFileName", 126, NO_MODULE_TEXT)),
+                                Error(0, 3, SystemError(56, "GetModuleFileName", 126, NO_MODULE_TEXT)),
+                                Error(0, 3, SystemError(67, "GetModuleFileName", 126, NO_MODULE_TEXT)),
                             }));
 }
 

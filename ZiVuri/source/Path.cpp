@@ -110,11 +110,7 @@ void MakeNiceImpl(Char* pcDst, unsigned int uiDstSize, const Char* pcSrc, bool b
 // The module's full name into a work buffer; false after reporting the failure.
 bool ReadModuleName(char* pcName, void* hModule, unsigned int uiLine)
 {
-    std::uint32_t uiLength = 0;
-    if (hModule)
-        platform::SetLastError(platform::ERROR_INVALID_HANDLE);
-    else
-        uiLength = platform::GetModuleFileNameA(pcName, Path::BUFFER_SIZE);
+    const std::uint32_t uiLength = platform::GetModuleFileNameOf(hModule, pcName, Path::BUFFER_SIZE);
     if (uiLength == 0 || uiLength >= Path::BUFFER_SIZE)
     {
         Logger::SystemError(SOURCE_NAME, uiLine, "GetModuleFileName", platform::GetLastError());
