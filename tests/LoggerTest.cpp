@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -256,6 +258,40 @@ TEST_F(LoggerTest, ThreadsLogThroughTheirOwnBuffers)
         kTexts.insert(kEntry.kText);
     EXPECT_EQ(kTexts, (std::multiset<std::string>{"from thread 0\n", "from thread 1\n", "from thread 2\n",
                                                   "from thread 3\n"}));
+}
+
+// On POSIX a thread's buffer comes with its first message, so a thread that already ran before Startup
+// logs like any other once the logger is up.
+TEST_F(LoggerTest, AThreadThatRanBeforeStartupLogsAfterIt)
+{
+    Logger::Shutdown();
+    std::mutex kMutex;
+    std::condition_variable kChanged;
+    int iStage = 0;
+    std::thread kEarly(
+        [&]
+        {
+            Logger::Log(0, 0, "before startup\n");
+            std::unique_lock<std::mutex> kLock(kMutex);
+            iStage = 1;
+            kChanged.notify_all();
+            kChanged.wait(kLock, [&] { return iStage == 2; });
+            kLock.unlock();
+            Logger::Log(0, 0, "after startup\n");
+        });
+    {
+        std::unique_lock<std::mutex> kLock(kMutex);
+        kChanged.wait(kLock, [&] { return iStage == 1; });
+    }
+    ASSERT_TRUE(Logger::Startup());
+    CapturingLogger* pkLogger = new CapturingLogger;
+    {
+        std::lock_guard<std::mutex> kLock(kMutex);
+        iStage = 2;
+        kChanged.notify_all();
+    }
+    kEarly.join();
+    EXPECT_EQ(pkLogger->GetEntries(), std::vector<LogEntry>{Info(0, 0, "after startup\n")});
 }
 
 // A derived logger that notes its own destruction.

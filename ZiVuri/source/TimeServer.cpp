@@ -15,33 +15,33 @@ float TimeServer::InverseOf(float fDelta)
 void TimeServer::RestartRealTime()
 {
     const float fNow = NiGetCurrentTimeInSec();
-    m_fOffset = fNow;
-    m_fRealTime = fNow;
-    m_fLastRealTime = fNow;
+    Write(m_fOffset, fNow);
+    Write(m_fRealTime, fNow);
+    Write(m_fLastRealTime, fNow);
 }
 
 void TimeServer::SetGameTime(float fTime)
 {
     TimeServer& kServer = ms_TimeServer;
-    const float fDelta = fTime - kServer.m_fGameTime;
-    kServer.m_fGameTimeDelta = fDelta;
-    kServer.m_fInvGameTimeDelta = InverseOf(fDelta);
-    kServer.m_fGameTime = fTime;
-    kServer.m_fOffset = kServer.m_fRealTime - fTime;
+    const float fDelta = fTime - Read(kServer.m_fGameTime);
+    Write(kServer.m_fGameTimeDelta, fDelta);
+    Write(kServer.m_fInvGameTimeDelta, InverseOf(fDelta));
+    Write(kServer.m_fGameTime, fTime);
+    Write(kServer.m_fOffset, Read(kServer.m_fRealTime) - fTime);
 }
 
 void TimeServer::SetGameTimeAndDelta(float fTime, float fDelta)
 {
     TimeServer& kServer = ms_TimeServer;
-    kServer.m_fGameTimeDelta = fDelta;
-    kServer.m_fInvGameTimeDelta = InverseOf(fDelta);
-    kServer.m_fGameTime = fTime;
-    kServer.m_fOffset = kServer.m_fRealTime - fTime;
+    Write(kServer.m_fGameTimeDelta, fDelta);
+    Write(kServer.m_fInvGameTimeDelta, InverseOf(fDelta));
+    Write(kServer.m_fGameTime, fTime);
+    Write(kServer.m_fOffset, Read(kServer.m_fRealTime) - fTime);
 }
 
 void TimeServer::SetStopTime(bool bStop)
 {
-    ms_TimeServer.m_bStopTime = bStop;
+    ms_TimeServer.m_bStopTime.store(bStop, std::memory_order_relaxed);
     if (!bStop)
         ms_TimeServer.RestartRealTime();
 }
@@ -53,17 +53,19 @@ void TimeServer::AdjustTimeOffset()
 
 void TimeServer::ResetTime(float fGameTime, float fTimeScale)
 {
-    ms_TimeServer.m_fTimeScale = fTimeScale;
-    ms_TimeServer.m_fGameTime = fGameTime;
+    Write(ms_TimeServer.m_fTimeScale, fTimeScale);
+    Write(ms_TimeServer.m_fGameTime, fGameTime);
     ms_TimeServer.RestartRealTime();
 }
 
 float TimeServer::UpdateRealTime()
 {
     TimeServer& kServer = ms_TimeServer;
-    kServer.m_fLastRealTime = kServer.m_fRealTime;
-    kServer.m_fRealTime = NiGetCurrentTimeInSec();
-    kServer.m_fRealTimeDelta = kServer.m_fRealTime - kServer.m_fLastRealTime;
-    return kServer.m_fLastRealTime;
+    const float fLast = Read(kServer.m_fRealTime);
+    const float fNow = NiGetCurrentTimeInSec();
+    Write(kServer.m_fLastRealTime, fLast);
+    Write(kServer.m_fRealTime, fNow);
+    Write(kServer.m_fRealTimeDelta, fNow - fLast);
+    return fLast;
 }
 } // namespace korvo
