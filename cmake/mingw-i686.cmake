@@ -8,6 +8,11 @@ set(CMAKE_C_COMPILER ${ZIVURI_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${ZIVURI_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${ZIVURI_MINGW_PREFIX}-windres)
 
+# Floating point in SSE registers, as on x86-64: the same rounding on both builds (x87's extended
+# precision would round differently).
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
 set(CMAKE_FIND_ROOT_PATH /usr/${ZIVURI_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

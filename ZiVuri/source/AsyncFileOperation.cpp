@@ -19,8 +19,9 @@ AsyncFileOperation::AsyncFileOperation() : m_hFile(platform::INVALID_FILE_HANDLE
 
 AsyncFileOperation::~AsyncFileOperation()
 {
-    // The system must be done with the record before it goes.
-    if (IsActive() && m_Overlapped.hEvent && m_Overlapped.uiStatus == platform::ERROR_IO_PENDING)
+    // The system must be done with the record before it goes. Whether it still runs is the system's to
+    // say (its status word is the system's own), and a finished transfer returns at once.
+    if (IsActive() && m_Overlapped.hEvent)
     {
         std::uint32_t uiIgnored = 0;
         platform::FileGetOverlappedResult(m_hFile, m_Overlapped, &uiIgnored, true);

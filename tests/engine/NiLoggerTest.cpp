@@ -94,7 +94,7 @@ TEST_F(NiLoggerTest, TextIsWrittenUnchangedToTheRoutedLogOnly)
 TEST_F(NiLoggerTest, OpenModesAppendOrOverwrite)
 {
     std::string kPath = PathOf("modes.log");
-    std::ofstream(kPath) << "old\n";
+    std::ofstream(kPath, std::ios::binary) << "old\n";
     int iLog = NiLogger::OpenLog(kPath.c_str(), NiLogger::OPEN_APPEND, false, false);
     Route(0, iLog);
     NiLogger(0, "appended\n");

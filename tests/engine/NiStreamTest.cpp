@@ -423,7 +423,7 @@ TEST_F(NiStreamTest, ByteReaderRemembersAShortRead)
     EXPECT_FALSE(LoadString(kLoad, kBytes));
     ASSERT_NE(s_spKeep, nullptr);
     EXPECT_EQ(s_spKeep->m_kName, "name");
-    EXPECT_EQ(s_spKeep->m_uiWords[3], NiStream::NULL_LINKID);
+    EXPECT_EQ(s_spKeep->m_uiWords[3], std::uint32_t{NiStream::NULL_LINKID});
     EXPECT_FALSE(s_spKeep->m_bFailedBeforeExtra);
     EXPECT_TRUE(s_spKeep->m_bFailedAfterExtra);
     EXPECT_EQ(s_spKeep->m_ulExtra, 0u);

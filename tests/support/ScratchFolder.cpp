@@ -1,17 +1,24 @@
 #include "support/ScratchFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
 ScratchFolder::ScratchFolder()
 {
-    std::string kTemplate = (fs::temp_directory_path() / "zivuri-XXXXXX").string();
-    if (mkdtemp(kTemplate.data()))
-        m_kPath = kTemplate;
+    // A random name that nobody holds yet: create_directory says whether this call made the folder.
+    std::random_device kRandom;
+    std::error_code kError;
+    const fs::path kTemporary = fs::temp_directory_path(kError);
+    for (int iAttempt = 0; iAttempt < 100 && m_kPath.empty(); ++iAttempt)
+    {
+        const fs::path kCandidate = kTemporary / ("zivuri-" + std::to_string(kRandom()));
+        if (fs::create_directory(kCandidate, kError))
+            m_kPath = kCandidate.generic_string();
+    }
 }
 
 ScratchFolder::~ScratchFolder()

@@ -1,0 +1,105 @@
+#include "platform/FileSystem.h"
+
+#include "platform/Error.h"
+#include "platform/PathOps.h"
+#include "platform/win32/WindowsApi.h"
+
+#include <string>
+
+namespace korvo::platform
+{
+namespace
+{
+FILETIME FromSystem(const ::FILETIME& kTime)
+{
+    return FILETIME{kTime.dwLowDateTime, kTime.dwHighDateTime};
+}
+
+::FILETIME ToSystem(const FILETIME& kTime)
+{
+    ::FILETIME kSystem;
+    kSystem.dwLowDateTime = kTime.dwLowDateTime;
+    kSystem.dwHighDateTime = kTime.dwHighDateTime;
+    return kSystem;
+}
+
+// Folder creation walks the name by backslashes only.
+std::string WithBackslashes(const char* pcPath)
+{
+    std::string kPath(pcPath);
+    for (char& c : kPath)
+    {
+        if (c == '/')
+            c = '\\';
+    }
+    return kPath;
+}
+} // namespace
+
+bool GetFileAttributeData(const char* pcName, FileAttributeData& kData)
+{
+    WIN32_FILE_ATTRIBUTE_DATA kSystem;
+    if (!::GetFileAttributesExA(pcName ? pcName : "", GetFileExInfoStandard, &kSystem))
+        return false;
+    kData.uiAttributes = kSystem.dwFileAttributes;
+    kData.kCreationTime = FromSystem(kSystem.ftCreationTime);
+    kData.kLastAccessTime = FromSystem(kSystem.ftLastAccessTime);
+    kData.kLastWriteTime = FromSystem(kSystem.ftLastWriteTime);
+    kData.uiSizeHigh = kSystem.nFileSizeHigh;
+    kData.uiSizeLow = kSystem.nFileSizeLow;
+    return true;
+}
+
+std::uint32_t GetFileAttributeBits(const char* pcName)
+{
+    return ::GetFileAttributesA(pcName ? pcName : "");
+}
+
+bool SetFileTimes(const char* pcName, const FILETIME* pkCreation, const FILETIME* pkLastAccess,
+                  const FILETIME* pkLastWrite)
+{
+    // Backup semantics let the handle name a folder as well.
+    const HANDLE hFile = ::CreateFileA(pcName ? pcName : "", FILE_WRITE_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    const ::FILETIME kCreation = pkCreation ? ToSystem(*pkCreation) : ::FILETIME{};
+    const ::FILETIME kLastAccess = pkLastAccess ? ToSystem(*pkLastAccess) : ::FILETIME{};
+    const ::FILETIME kLastWrite = pkLastWrite ? ToSystem(*pkLastWrite) : ::FILETIME{};
+    const BOOL bSet =
+        ::SetFileTime(hFile, pkCreation ? &kCreation : nullptr, pkLastAccess ? &kLastAccess : nullptr,
+                      pkLastWrite ? &kLastWrite : nullptr);
+    const DWORD uiError = ::GetLastError();
+    ::CloseHandle(hFile);
+    if (!bSet)
+        SetLastError(uiError);
+    return bSet != FALSE;
+}
+
+bool FileDelete(const char* pcName)
+{
+    return ::DeleteFileA(pcName ? pcName : "") != FALSE;
+}
+
+bool FileCopy(const char* pcExisting, const char* pcNew, bool bFailIfExists)
+{
+    return ::CopyFileA(pcExisting ? pcExisting : "", pcNew ? pcNew : "", bFailIfExists ? TRUE : FALSE) !=
+           FALSE;
+}
+
+std::uint32_t FolderCreate(const char* pcPath)
+{
+    if (!pcPath || !*pcPath || !IsRootedPath(pcPath))
+    {
+        SetLastError(ERROR_BAD_PATHNAME);
+        return ERROR_BAD_PATHNAME;
+    }
+    const std::uint32_t uiResult =
+        static_cast<std::uint32_t>(::SHCreateDirectoryExA(nullptr, WithBackslashes(pcPath).c_str(), nullptr));
+    // Windows reports an existing folder either way; callers see one code for it.
+    const std::uint32_t uiError = uiResult == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : uiResult;
+    SetLastError(uiError);
+    return uiError;
+}
+} // namespace korvo::platform

@@ -1,0 +1,93 @@
+#include "platform/Find.h"
+
+#include "platform/Error.h"
+#include "platform/win32/WindowsApi.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace korvo::platform
+{
+static_assert(sizeof(FindData) == sizeof(WIN32_FIND_DATAA) &&
+                  offsetof(FindData, cFileName) == offsetof(WIN32_FIND_DATAA, cFileName) &&
+                  offsetof(FindData, cAlternateFileName) == offsetof(WIN32_FIND_DATAA, cAlternateFileName),
+              "the entry record is the system's");
+
+namespace
+{
+WIN32_FIND_DATAA& ToSystem(FindData& kData)
+{
+    return *reinterpret_cast<WIN32_FIND_DATAA*>(&kData);
+}
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Greedy matching with one back-tracking point: the last '*' seen.
+bool Match(const char* pcPattern, const char* pcName)
+{
+    const char* pcStar = nullptr;
+    const char* pcStarName = nullptr;
+    while (*pcName)
+    {
+        if (*pcPattern == '*')
+        {
+            pcStar = pcPattern++;
+            pcStarName = pcName;
+        }
+        else if (*pcPattern == '?' || (*pcPattern && LowerAscii(*pcPattern) == LowerAscii(*pcName)))
+        {
+            ++pcPattern;
+            ++pcName;
+        }
+        else if (pcStar)
+        {
+            pcPattern = pcStar + 1;
+            pcName = ++pcStarName;
+        }
+        else
+            return false;
+    }
+    while (*pcPattern == '*')
+        ++pcPattern;
+    return *pcPattern == '\0';
+}
+} // namespace
+
+bool MatchesPattern(const char* pcPattern, const char* pcName)
+{
+    if (!pcPattern || !pcName)
+        return false;
+    if (std::strcmp(pcPattern, "*.*") == 0)
+        return true;
+    return Match(pcPattern, pcName);
+}
+
+FindHandle FindFirstEntry(const char* pcPattern, FindData& kData)
+{
+    const HANDLE hFind = ::FindFirstFileA(pcPattern ? pcPattern : "", &ToSystem(kData));
+    return hFind == INVALID_HANDLE_VALUE ? INVALID_FIND_HANDLE : static_cast<FindHandle>(hFind);
+}
+
+bool FindNextEntry(FindHandle hFind, FindData& kData)
+{
+    if (!hFind || hFind == INVALID_FIND_HANDLE)
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return ::FindNextFileA(static_cast<HANDLE>(hFind), &ToSystem(kData)) != FALSE;
+}
+
+bool FindCloseSearch(FindHandle hFind)
+{
+    if (!hFind || hFind == INVALID_FIND_HANDLE)
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return ::FindClose(static_cast<HANDLE>(hFind)) != FALSE;
+}
+} // namespace korvo::platform

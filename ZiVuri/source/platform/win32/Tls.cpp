@@ -1,0 +1,33 @@
+#include "platform/Tls.h"
+
+#include "platform/Error.h"
+#include "platform/win32/WindowsApi.h"
+
+namespace korvo::platform
+{
+// Windows calls no destructor when a thread ends; the library's thread-detach step frees what it stored.
+std::uint32_t TlsAlloc(TlsDestructor)
+{
+    return ::TlsAlloc();
+}
+
+bool TlsFree(std::uint32_t uiIndex)
+{
+    return ::TlsFree(uiIndex) != FALSE;
+}
+
+void* TlsGetValue(std::uint32_t uiIndex)
+{
+    if (uiIndex == TLS_OUT_OF_INDEXES)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return ::TlsGetValue(uiIndex);
+}
+
+bool TlsSetValue(std::uint32_t uiIndex, void* pvValue)
+{
+    return ::TlsSetValue(uiIndex, pvValue) != FALSE;
+}
+} // namespace korvo::platform

@@ -1,0 +1,13 @@
+#include "support/PlatformKind.h"
+
+#include "platform/System.h"
+
+namespace korvo::test
+{
+bool IsPosixPlatform()
+{
+    platform::OsVersionInfo kInfo = {};
+    kInfo.uiOSVersionInfoSize = sizeof(kInfo);
+    return platform::GetVersionExA(&kInfo) && kInfo.uiPlatformId == platform::PLATFORM_POSIX;
+}
+} // namespace korvo::test
