@@ -1,4 +1,5 @@
 #include "support/CapturingLogger.h"
+#include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 #include "support/ZipWriter.h"
 
@@ -515,6 +516,7 @@ TEST_F(KvPackFileTest, ShortDeflatedEntryIsAcceptedWithZeroedTail)
 // folder entries, stored and deflated entries.
 TEST_F(KvPackFileTest, ReadsArchivesMadeByTheZipTool)
 {
+    ZIVURI_SKIP_UNLESS_POSIX("the zip tool is run through a POSIX shell");
     const std::vector<std::pair<std::string, std::string>> kFiles = {
         {"Readme.txt", Repeat(TEXT, 50)},
         {"Data/Maps/Level1.NIF", RandomBytes(70000, 4)},

@@ -1,4 +1,5 @@
 #include "support/CapturingLogger.h"
+#include "support/PlatformKind.h"
 
 #include <KvSystemInfo.h>
 #include <NiMatrix3.h>
@@ -55,8 +56,11 @@ TEST_F(KvSystemInfoTest, DetectsThisSystemWithoutAnError)
 {
     ASSERT_TRUE(KvSystemInfo::Detect());
     EXPECT_TRUE(KvSystemInfo::HasDetectionRun());
-    EXPECT_EQ(KvSystemInfo::GetWindowsVersion(), KvSystemInfo::WINDOWS_UNKNOWN);
-    EXPECT_STREQ(KvSystemInfo::GetWindowsName(), "Unknown Windows");
+    if (korvo::test::IsPosixPlatform()) // no Windows version to find here
+    {
+        EXPECT_EQ(KvSystemInfo::GetWindowsVersion(), KvSystemInfo::WINDOWS_UNKNOWN);
+        EXPECT_STREQ(KvSystemInfo::GetWindowsName(), "Unknown Windows");
+    }
     EXPECT_FALSE(KvSystemInfo::IsWindows64());
     EXPECT_EQ(KvSystemInfo::GetProcessorCount(), std::thread::hardware_concurrency());
 #if defined(__x86_64__)

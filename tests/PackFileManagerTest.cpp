@@ -6,6 +6,7 @@
 #include <PackFileManager.h>
 #include <Path.h>
 #include <platform/FileSystem.h>
+#include <platform/Module.h>
 #include <platform/PathOps.h>
 
 #include <gtest/gtest.h>
@@ -110,8 +111,9 @@ TEST_F(PackFileManagerTest, NamesOfEveryFormFindTheEntry)
         pkEntry);
 
     // Relative names are taken relative to the executable's folder.
-    const std::string kExeFolder =
-        Nice(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+    char acExecutable[platform::PATH_BUFFER_SIZE];
+    ASSERT_GT(platform::GetModuleFileNameA(acExecutable, sizeof(acExecutable)), 0u);
+    const std::string kExeFolder = Nice(std::filesystem::path(acExecutable).parent_path().string());
     char acRelative[platform::PATH_BUFFER_SIZE];
     ASSERT_TRUE(platform::RelativePathTo(acRelative, kExeFolder.c_str(), true,
                                          (NiceFolder() + "\\game\\data").c_str()));

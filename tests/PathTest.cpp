@@ -116,14 +116,14 @@ TEST_F(PathModuleTest, MakeRelativeLeadsFromTheExecutablesFolder)
     char acModule[Path::BUFFER_SIZE];
     ASSERT_NE(Path::GetModulePath(acModule, sizeof(acModule), nullptr), nullptr);
     std::string kFolder(acModule);
-    kFolder.erase(kFolder.rfind('/'));
+    kFolder.erase(kFolder.find_last_of("/\\"));
 
     char acPath[Path::BUFFER_SIZE];
     std::strcpy(acPath, (kFolder + "/Data/Sub").c_str());
     EXPECT_STREQ(Path::MakeRelative(acPath, sizeof(acPath), nullptr), ".\\Data\\Sub");
     std::strcpy(acPath, kFolder.c_str());
     EXPECT_STREQ(Path::MakeRelative(acPath, sizeof(acPath), nullptr), ".");
-    std::strcpy(acPath, (kFolder.substr(0, kFolder.rfind('/')) + "/Textures").c_str());
+    std::strcpy(acPath, (kFolder.substr(0, kFolder.find_last_of("/\\")) + "/Textures").c_str());
     EXPECT_STREQ(Path::MakeRelative(acPath, sizeof(acPath), nullptr), "..\\Textures");
     EXPECT_TRUE(GetEntries().empty());
 

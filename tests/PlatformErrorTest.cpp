@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <thread>
 
 using namespace korvo::platform;
@@ -19,11 +21,24 @@ TEST(PlatformError, ErrnoMapsToWindowsCodes)
 
 TEST(PlatformError, LastErrorIsPerThread)
 {
-    SetLastError(ERROR_ACCESS_DENIED);
     std::uint32_t uiOther = 1;
-    std::thread([&] { uiOther = GetLastError(); }).join();
+    std::atomic<bool> bOtherDone{false};
+    std::thread kOther(
+        [&]
+        {
+            uiOther = GetLastError();
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            bOtherDone = true;
+        });
+    SetLastError(ERROR_ACCESS_DENIED);
+    // Waiting without a system call, which may set the caller's last error on some systems.
+    while (!bOtherDone)
+    {
+    }
+    const std::uint32_t uiMine = GetLastError();
+    kOther.join();
     EXPECT_EQ(uiOther, 0u);
-    EXPECT_EQ(GetLastError(), 5u);
+    EXPECT_EQ(uiMine, 5u);
 }
 
 TEST(PlatformError, TextIsBoundedAndMissingForUnknownCodes)

@@ -1,6 +1,7 @@
 #include "platform/Error.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 
 #include <chrono>
@@ -53,8 +54,11 @@ TEST(PlatformFileSystem, AttributesTimesAndSizeOfFilesAndFolders)
     EXPECT_EQ(kData.uiAttributes, 77u);
     EXPECT_EQ(GetFileAttributeBits((kDir / "missing/file").c_str()), INVALID_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(GetFileAttributeBits("c:\\windows"), INVALID_ATTRIBUTES); // no drives here
-    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    if (korvo::test::IsPosixPlatform())
+    {
+        EXPECT_EQ(GetFileAttributeBits("c:\\windows"), INVALID_ATTRIBUTES); // no drives here
+        EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    }
 }
 
 TEST(PlatformFileSystem, DeleteRefusesFoldersReadOnlyAndOpenFiles)
@@ -146,7 +150,8 @@ TEST(PlatformFileSystem, FolderCreationMakesEveryMissingFolder)
         EXPECT_EQ(GetLastError(), kCase.uiResult) << kCase.kPath;
     }
     EXPECT_TRUE(kDir.Exists("Existing/New/Deeper"));
-    EXPECT_FALSE(kDir.Exists("existing"));
+    if (korvo::test::IsPosixPlatform()) // elsewhere the check itself ignores letter case
+        EXPECT_FALSE(kDir.Exists("existing"));
 }
 
 TEST(PlatformFileSystem, LookupsWithoutCaseSeeEveryChangeOfAFolder)

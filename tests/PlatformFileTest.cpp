@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "platform/File.h"
+#include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 
 #include <atomic>
@@ -93,7 +94,8 @@ TEST(PlatformFile, NamesAreWindowsNamesWithoutLetterCase)
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     FileClose(hFile);
     EXPECT_EQ(kDir.Read("Data/Textures/Wall.DDS"), "");
-    EXPECT_FALSE(kDir.Exists("Data/Textures/WALL.dds"));
+    if (korvo::test::IsPosixPlatform()) // elsewhere the check itself ignores letter case
+        EXPECT_FALSE(kDir.Exists("Data/Textures/WALL.dds"));
 
     // A new file in a folder found without regard to case keeps the case it was given.
     hFile = Open(kDir / "data/textures/New.txt", FILE_ACCESS_WRITE, DISPOSITION_CREATE_NEW);

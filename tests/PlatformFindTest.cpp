@@ -1,6 +1,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Find.h"
+#include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ std::vector<std::string> Enumerate(const std::string& kPattern, std::uint32_t* p
 
 TEST(PlatformFind, DotsFirstThenSortedWithoutCase)
 {
+    ZIVURI_SKIP_UNLESS_POSIX("Windows enumerates in its file system's order and matches '?' the DOS way");
     ScratchFolder kDir;
     for (const char* pcName : {"b.kvf", "A.KVF", "c.txt", "_x", "Zeta", "alpha"})
         kDir.Write(std::string("Data/") + pcName, "");

@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "platform/Profile.h"
+#include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 
 #include <atomic>
@@ -78,6 +79,8 @@ TEST(PlatformProfile, ReadsAsThePrivateProfileCallsDo)
     };
     for (const auto& kCase : akCases)
     {
+        if (kCase.pcKey[0] == ';' && !korvo::test::IsPosixPlatform())
+            continue; // what a comment is, is the system's own rule on Windows
         const ReadResult kResult = Read(kFile, kCase.pcSection, kCase.pcKey);
         EXPECT_EQ(kResult.uiCount, std::strlen(kCase.pcText)) << kCase.pcSection << "/" << kCase.pcKey;
         EXPECT_EQ(kResult.kText, kCase.pcText) << kCase.pcSection << "/" << kCase.pcKey;
@@ -121,6 +124,7 @@ TEST(PlatformProfile, ListsSectionAndKeyNames)
 
 TEST(PlatformProfile, WritesChangeOnlyWhatTheyMust)
 {
+    ZIVURI_SKIP_UNLESS_POSIX("on Windows the system lays out the file it rewrites");
     ScratchFolder kDir;
     const std::string kOriginal = "; settings\r\n"
                                   "[Video]\r\n"
@@ -167,6 +171,7 @@ TEST(PlatformProfile, WritesChangeOnlyWhatTheyMust)
 
 TEST(PlatformProfile, NewFilesUseCrLfAndExistingFilesKeepTheirBreaks)
 {
+    ZIVURI_SKIP_UNLESS_POSIX("on Windows the system lays out the file it rewrites");
     ScratchFolder kDir;
     EXPECT_TRUE(ProfileWriteString("S", "k", "v", (kDir / "new.ini").c_str()));
     EXPECT_TRUE(ProfileWriteString("s", "k2", "v2", (kDir / "NEW.ini").c_str()));
@@ -207,6 +212,7 @@ TEST(PlatformProfile, RefusesWhatWouldBreakTheLines)
 
 TEST(PlatformProfile, ReplacesTheFileWholeAndKeepsItsMode)
 {
+    ZIVURI_SKIP_UNLESS_POSIX("file modes and the replace-by-rename are the POSIX writer's");
     ScratchFolder kDir;
     const std::string kFile = kDir.Write("mode.ini", "[S]\nk=v\n");
     chmod(kFile.c_str(), 0640);

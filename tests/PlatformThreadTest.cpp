@@ -2,10 +2,12 @@
 #include "platform/Debug.h"
 #include "platform/Error.h"
 #include "platform/Module.h"
+#include "platform/PathOps.h"
 #include "platform/Sync.h"
 #include "platform/System.h"
 #include "platform/Thread.h"
 #include "platform/Tls.h"
+#include "support/PlatformKind.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@ void CountDestroyed(void* pvValue)
 
 TEST(PlatformTls, SlotsArePerThreadAndTheirDestructorRunsAtThreadEnd)
 {
+    ZIVURI_SKIP_UNLESS_POSIX("Windows runs no slot destructor when a thread ends");
     const std::uint32_t uiSlot = TlsAlloc(CountDestroyed);
     ASSERT_NE(uiSlot, TLS_OUT_OF_INDEXES);
     int iMine = 100;
@@ -90,7 +93,7 @@ TEST(PlatformModule, ExecutableNameIsFullAndBounded)
     const std::uint32_t uiLength = GetModuleFileNameA(acName, sizeof(acName));
     ASSERT_GT(uiLength, 0u);
     EXPECT_EQ(std::strlen(acName), uiLength);
-    EXPECT_EQ(acName[0], '/');
+    EXPECT_TRUE(IsRootedPath(acName));
     EXPECT_NE(std::string(acName).find("ZiVuriTests"), std::string::npos);
 
     char acShort[5];
@@ -106,7 +109,7 @@ TEST(PlatformSystem, VersionRecordNeedsItsSize)
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     kInfo.uiOSVersionInfoSize = 148;
     ASSERT_TRUE(GetVersionExA(&kInfo));
-    EXPECT_EQ(kInfo.uiPlatformId, PLATFORM_POSIX);
+    EXPECT_TRUE(kInfo.uiPlatformId == PLATFORM_POSIX || kInfo.uiPlatformId == PLATFORM_WIN32_NT);
     EXPECT_GT(kInfo.uiMajorVersion, 0u);
 
     SystemInfo kSystem = {};
@@ -119,11 +122,12 @@ TEST(PlatformCounter, IsMonotonicInNanoseconds)
 {
     std::int64_t iFrequency = 0, iFirst = 0, iSecond = 0;
     ASSERT_TRUE(QueryPerformanceFrequency(&iFrequency));
-    EXPECT_EQ(iFrequency, 1000000000);
+    if (korvo::test::IsPosixPlatform())
+        EXPECT_EQ(iFrequency, 1000000000); // nanoseconds; Windows has a frequency of its own
     ASSERT_TRUE(QueryPerformanceCounter(&iFirst));
     Sleep(2);
     ASSERT_TRUE(QueryPerformanceCounter(&iSecond));
-    EXPECT_GE(iSecond - iFirst, 2000000);
+    EXPECT_GE(iSecond - iFirst, iFrequency / 500);
     EXPECT_FALSE(QueryPerformanceCounter(nullptr));
 }
 

@@ -1,6 +1,7 @@
 #include "ScreenPosition.h"
 
 #include "support/CapturingLogger.h"
+#include "support/PlatformKind.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,7 @@ TEST_F(ScreenPositionTest, FromWindowClientRectangleIgnoresItsOrigin)
 
 TEST_F(ScreenPositionTest, FromWindowAsksTheRegisteredProvider)
 {
+    ZIVURI_SKIP_UNLESS_POSIX("Windows answers for its own windows without a provider");
     ScreenPosition::SetClientRectProvider(&ClientOf800x600);
     ScreenPosition kPosition;
     ASSERT_TRUE(
@@ -165,6 +167,7 @@ TEST_F(ScreenPositionTest, FromWindowAsksTheRegisteredProvider)
 
 TEST_F(ScreenPositionTest, FromWindowWithoutProviderFails)
 {
+    ZIVURI_SKIP_UNLESS_POSIX("Windows answers for its own windows without a provider");
     ScreenPosition kPosition(0.1f, 0.2f, 0.3f, 0.4f);
     EXPECT_FALSE(kPosition.FromWindowPosition(RECT{0, 0, 1, 1}, reinterpret_cast<HWND>(0x1234), true));
     EXPECT_EQ(kPosition, ScreenPosition(0.1f, 0.2f, 0.3f, 0.4f));

@@ -38,7 +38,7 @@ std::string ScratchFolder::Write(const std::string& kRelative, const std::string
     const fs::path kFull = fs::path(m_kPath) / kRelative;
     fs::create_directories(kFull.parent_path());
     std::ofstream(kFull, std::ios::binary) << kContents;
-    return kFull.string();
+    return kFull.generic_string();
 }
 
 std::string ScratchFolder::Read(const std::string& kRelative) const
@@ -53,7 +53,7 @@ std::string ScratchFolder::MakeFolder(const std::string& kRelative) const
 {
     const fs::path kFull = fs::path(m_kPath) / kRelative;
     fs::create_directories(kFull);
-    return kFull.string();
+    return kFull.generic_string();
 }
 
 bool ScratchFolder::Exists(const std::string& kRelative) const

@@ -68,7 +68,13 @@ bool MatchesPattern(const char* pcPattern, const char* pcName)
 FindHandle FindFirstEntry(const char* pcPattern, FindData& kData)
 {
     const HANDLE hFind = ::FindFirstFileA(pcPattern ? pcPattern : "", &ToSystem(kData));
-    return hFind == INVALID_HANDLE_VALUE ? INVALID_FIND_HANDLE : static_cast<FindHandle>(hFind);
+    if (hFind != INVALID_HANDLE_VALUE)
+        return static_cast<FindHandle>(hFind);
+    // A file where the folder should be is a folder that does not exist; systems word that differently.
+    const DWORD uiError = ::GetLastError();
+    if (uiError == ERROR_DIRECTORY || uiError == ERROR_INVALID_NAME)
+        SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_FIND_HANDLE;
 }
 
 bool FindNextEntry(FindHandle hFind, FindData& kData)

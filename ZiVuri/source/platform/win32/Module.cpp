@@ -5,14 +5,44 @@
 
 namespace korvo::platform
 {
-// The system cuts a name that does not fit, terminates it and reports ERROR_INSUFFICIENT_BUFFER itself.
-std::uint32_t GetModuleFileNameA(char* pcBuffer, std::uint32_t uiSize)
+namespace
+{
+// A name that does not fit is cut and terminated, whatever the system's version does with it.
+std::uint32_t CopyModuleName(HMODULE hModule, char* pcBuffer, std::uint32_t uiSize)
 {
     if (!pcBuffer || uiSize == 0)
     {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    return ::GetModuleFileNameA(nullptr, pcBuffer, uiSize);
+    const DWORD uiLength = ::GetModuleFileNameA(hModule, pcBuffer, uiSize);
+    if (uiLength >= uiSize)
+    {
+        pcBuffer[uiSize - 1] = '\0';
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return uiSize;
+    }
+    return uiLength;
+}
+} // namespace
+
+std::uint32_t GetModuleFileNameA(char* pcBuffer, std::uint32_t uiSize)
+{
+    return CopyModuleName(nullptr, pcBuffer, uiSize);
+}
+
+std::uint32_t GetModuleFileNameOf(const void* pvModule, char* pcBuffer, std::uint32_t uiSize)
+{
+    if (!pvModule)
+        return CopyModuleName(nullptr, pcBuffer, uiSize);
+    HMODULE hModule = nullptr;
+    if (!::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                  GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              static_cast<const char*>(pvModule), &hModule))
+    {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    return CopyModuleName(hModule, pcBuffer, uiSize);
 }
 } // namespace korvo::platform
