@@ -55,7 +55,7 @@ template <class Char> bool IsNiceAlready(const Char* pcName)
     if (pcName[0] == Char(0) || (pcName[0] == Char('\\') && pcName[1] == Char('\\')))
         return false;
     std::size_t uiStart = pcName[1] == Char(':') ? 2 : 0;
-    if (uiStart == 2 && pcName[2] == Char(0))
+    if (uiStart == 2 && (pcName[2] == Char(0) || (pcName[0] >= Char('A') && pcName[0] <= Char('Z'))))
         return false;
     if (pcName[uiStart] == Char('\\'))
         ++uiStart;
