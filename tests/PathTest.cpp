@@ -53,6 +53,7 @@ TEST(Path, NormalForms)
         {"C:", "c:\\"},
         {"", "."},
         {"c:\\already\\nice\\", "c:\\already\\nice\\"},
+        {"D:\\nice\\but\\the\\drive", "d:\\nice\\but\\the\\drive"},
         {"c:relative", "c:relative"},
         {".hidden\\x", ".hidden\\x"},
         {"\\", "\\"},
@@ -142,7 +143,8 @@ TEST_F(PathModuleTest, ModulesAreNamedByAnAddressInside)
     const auto pfnInLibrary = static_cast<MakeNiceFunction>(&Path::MakeNice);
     char acName[Path::BUFFER_SIZE];
     ASSERT_NE(Path::GetModulePath(acName, sizeof(acName), reinterpret_cast<void*>(pfnInLibrary)), nullptr);
-    EXPECT_NE(std::string(acName).find("/libZiVuri.so"), std::string::npos) << acName;
+    // libZiVuri.so or ZiVuri.dll, not the test program.
+    EXPECT_NE(std::string(acName).find("ZiVuri."), std::string::npos) << acName;
 
     char acRelative[Path::BUFFER_SIZE] = "Data/X.kvf";
     Path::MakeAbsolute(acRelative, sizeof(acRelative), reinterpret_cast<void*>(pfnInLibrary));
