@@ -114,10 +114,16 @@ TEST_F(PackFileManagerTest, NamesOfEveryFormFindTheEntry)
     char acExecutable[platform::PATH_BUFFER_SIZE];
     ASSERT_GT(platform::GetModuleFileNameA(acExecutable, sizeof(acExecutable)), 0u);
     const std::string kExeFolder = Nice(std::filesystem::path(acExecutable).parent_path().string());
-    char acRelative[platform::PATH_BUFFER_SIZE];
-    ASSERT_TRUE(platform::RelativePathTo(acRelative, kExeFolder.c_str(), true,
-                                         (NiceFolder() + "\\game\\data").c_str()));
-    EXPECT_EQ(PackFileManager::GetContent((std::string(acRelative) + "/Textures/WALL.dds").c_str()), pkEntry);
+    // Only a name on the executable's drive can be written relative to it.
+    const auto Drive = [](const std::string& kName) { return kName.substr(0, kName[1] == ':' ? 2 : 1); };
+    if (Drive(kExeFolder) == Drive(NiceFolder()))
+    {
+        char acRelative[platform::PATH_BUFFER_SIZE];
+        ASSERT_TRUE(platform::RelativePathTo(acRelative, kExeFolder.c_str(), true,
+                                             (NiceFolder() + "\\game\\data").c_str()));
+        EXPECT_EQ(PackFileManager::GetContent((std::string(acRelative) + "/Textures/WALL.dds").c_str()),
+                  pkEntry);
+    }
 
     EXPECT_EQ(PackFileManager::GetContentByFilenameOnly("Wall.DDS"), pkEntry);
     EXPECT_EQ(PackFileManager::GetContentByFilenameOnly(kKey.c_str()), pkEntry);

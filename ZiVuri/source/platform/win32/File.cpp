@@ -202,14 +202,14 @@ bool StartOverlapped(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes, bo
 FileHandle FileOpen(const char* pcName, std::uint32_t uiAccess, std::uint32_t uiShare,
                     std::uint32_t uiDisposition, std::uint32_t uiHints)
 {
-    if (uiDisposition < DISPOSITION_CREATE_NEW || uiDisposition > DISPOSITION_TRUNCATE_EXISTING ||
+    if (!pcName || uiDisposition < DISPOSITION_CREATE_NEW || uiDisposition > DISPOSITION_TRUNCATE_EXISTING ||
         (uiDisposition == DISPOSITION_TRUNCATE_EXISTING && !(uiAccess & FILE_ACCESS_WRITE)))
     {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_FILE_HANDLE;
     }
-    const HANDLE hFile = ::CreateFileA(pcName ? pcName : "", DesiredAccess(uiAccess), uiShare, nullptr,
-                                       uiDisposition, FlagsFromHints(uiHints), nullptr);
+    const HANDLE hFile = ::CreateFileA(pcName, DesiredAccess(uiAccess), uiShare, nullptr, uiDisposition,
+                                       FlagsFromHints(uiHints), nullptr);
     return hFile == INVALID_HANDLE_VALUE ? INVALID_FILE_HANDLE : static_cast<FileHandle>(hFile);
 }
 

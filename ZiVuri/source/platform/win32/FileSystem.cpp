@@ -23,6 +23,14 @@ FILETIME FromSystem(const ::FILETIME& kTime)
     return kSystem;
 }
 
+// A missing name is a bad parameter, as it is on every platform, rather than a name the system looks for.
+bool HasName(const char* pcName)
+{
+    if (!pcName)
+        SetLastError(ERROR_INVALID_PARAMETER);
+    return pcName != nullptr;
+}
+
 // Folder creation walks the name by backslashes only.
 std::string WithBackslashes(const char* pcPath)
 {
@@ -39,7 +47,7 @@ std::string WithBackslashes(const char* pcPath)
 bool GetFileAttributeData(const char* pcName, FileAttributeData& kData)
 {
     WIN32_FILE_ATTRIBUTE_DATA kSystem;
-    if (!::GetFileAttributesExA(pcName ? pcName : "", GetFileExInfoStandard, &kSystem))
+    if (!HasName(pcName) || !::GetFileAttributesExA(pcName, GetFileExInfoStandard, &kSystem))
         return false;
     kData.uiAttributes = kSystem.dwFileAttributes;
     kData.kCreationTime = FromSystem(kSystem.ftCreationTime);
@@ -52,16 +60,18 @@ bool GetFileAttributeData(const char* pcName, FileAttributeData& kData)
 
 std::uint32_t GetFileAttributeBits(const char* pcName)
 {
-    return ::GetFileAttributesA(pcName ? pcName : "");
+    return HasName(pcName) ? ::GetFileAttributesA(pcName) : INVALID_ATTRIBUTES;
 }
 
 bool SetFileTimes(const char* pcName, const FILETIME* pkCreation, const FILETIME* pkLastAccess,
                   const FILETIME* pkLastWrite)
 {
+    if (!HasName(pcName))
+        return false;
     // Backup semantics let the handle name a folder as well.
-    const HANDLE hFile = ::CreateFileA(pcName ? pcName : "", FILE_WRITE_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE hFile =
+        ::CreateFileA(pcName, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return false;
     const ::FILETIME kCreation = pkCreation ? ToSystem(*pkCreation) : ::FILETIME{};
@@ -79,13 +89,13 @@ bool SetFileTimes(const char* pcName, const FILETIME* pkCreation, const FILETIME
 
 bool FileDelete(const char* pcName)
 {
-    return ::DeleteFileA(pcName ? pcName : "") != FALSE;
+    return HasName(pcName) && ::DeleteFileA(pcName) != FALSE;
 }
 
 bool FileCopy(const char* pcExisting, const char* pcNew, bool bFailIfExists)
 {
-    return ::CopyFileA(pcExisting ? pcExisting : "", pcNew ? pcNew : "", bFailIfExists ? TRUE : FALSE) !=
-           FALSE;
+    return HasName(pcExisting) && HasName(pcNew) &&
+           ::CopyFileA(pcExisting, pcNew, bFailIfExists ? TRUE : FALSE) != FALSE;
 }
 
 std::uint32_t FolderCreate(const char* pcPath)

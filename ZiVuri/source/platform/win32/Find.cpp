@@ -67,7 +67,12 @@ bool MatchesPattern(const char* pcPattern, const char* pcName)
 
 FindHandle FindFirstEntry(const char* pcPattern, FindData& kData)
 {
-    const HANDLE hFind = ::FindFirstFileA(pcPattern ? pcPattern : "", &ToSystem(kData));
+    if (!pcPattern)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_FIND_HANDLE;
+    }
+    const HANDLE hFind = ::FindFirstFileA(pcPattern, &ToSystem(kData));
     if (hFind != INVALID_HANDLE_VALUE)
         return static_cast<FindHandle>(hFind);
     // A file where the folder should be is a folder that does not exist; systems word that differently.
