@@ -1,6 +1,8 @@
 #include "AsyncFileOperation.h"
 #include "File.h"
+#include "KvSystemInfo.h"
 #include "support/CapturingLogger.h"
+#include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 
 #include <atomic>
@@ -23,6 +25,15 @@ namespace
 class AsyncFileOperationTest : public CapturingLoggerTest
 {
 protected:
+    void SetUp() override
+    {
+        // Windows takes the asynchronous path only once the system is known to have it, as after the
+        // library's start-up; found before the logger is captured, so its report is not seen here.
+        if (!IsPosixPlatform())
+            korvo::KvSystemInfo::Detect();
+        CapturingLoggerTest::SetUp();
+    }
+
     FilePtr OpenTen(File::eAccess eAccess = File::ACCESS_READ)
     {
         return File::OpenFile(m_kDir.Write("ten.bin", "0123456789").c_str(), eAccess, File::OM_OPEN_EXISTING,
