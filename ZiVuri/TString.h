@@ -10,9 +10,10 @@
 namespace korvo
 {
 
-// The library's string: one pointer to a shared, immutable text record (a heap copy of the text from
-// malloc, freed with free, and a reference count changed only atomically). Copies share the record;
-// assigning a text makes a new record; null means no text. The last release frees text and record.
+// The library's string: one pointer to a shared, immutable text record (a reference count changed only
+// atomically, followed by a heap copy of the text, in one block from malloc freed with free). Copies share
+// the record; assigning a text makes a new record; null means no text. The last release frees the record.
+// Count and text share one block because large tables of names (pack archives) pay per allocation.
 //
 // Comparing with == is not offered: the text converts to a pointer, and each user compares in its own
 // way (a missing text matching nothing); Equals is the exact byte comparison.
@@ -62,15 +63,12 @@ public:
     }
 
     // The text, or null for no text.
-    const T* GetString() const { return m_pkRecord ? m_pkRecord->m_pText : nullptr; }
+    const T* GetString() const { return m_pkRecord ? TextOf(m_pkRecord) : nullptr; }
     const T* c_str() const { return GetString(); }
     operator const T*() const { return GetString(); }
 
     bool IsNull() const { return m_pkRecord == nullptr; }
-    std::size_t GetLength() const
-    {
-        return m_pkRecord ? std::char_traits<T>::length(m_pkRecord->m_pText) : 0;
-    }
+    std::size_t GetLength() const { return m_pkRecord ? std::char_traits<T>::length(TextOf(m_pkRecord)) : 0; }
     // Holders of this text record (0 for no text).
     std::uint32_t GetRefCount() const
     {
@@ -99,20 +97,24 @@ public:
 private:
     struct Record
     {
-        T* m_pText;
         std::atomic<std::uint32_t> m_uiRefCount;
     };
+    // The text follows the count in the same block.
+    static constexpr std::size_t TEXT_OFFSET = (sizeof(Record) + alignof(T) - 1) / alignof(T) * alignof(T);
+
+    static T* TextOf(Record* pkRecord)
+    {
+        return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(pkRecord) + TEXT_OFFSET);
+    }
 
     static Record* NewRecord(const T* pText)
     {
         std::size_t uiBytes = (std::char_traits<T>::length(pText) + 1) * sizeof(T);
-        T* pCopy = static_cast<T*>(std::malloc(uiBytes));
-        if (!pCopy)
+        void* pvBlock = std::malloc(TEXT_OFFSET + uiBytes);
+        if (!pvBlock)
             return nullptr;
-        std::memcpy(pCopy, pText, uiBytes);
-        Record* pkRecord = new (std::nothrow) Record{pCopy, {1}};
-        if (!pkRecord)
-            std::free(pCopy);
+        Record* pkRecord = new (pvBlock) Record{{1}};
+        std::memcpy(TextOf(pkRecord), pText, uiBytes);
         return pkRecord;
     }
 
@@ -128,8 +130,8 @@ private:
         m_pkRecord = nullptr;
         if (pkRecord && pkRecord->m_uiRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         {
-            std::free(pkRecord->m_pText);
-            delete pkRecord;
+            pkRecord->~Record();
+            std::free(pkRecord);
         }
     }
 
