@@ -53,7 +53,7 @@ private:
     static NiFile* FileCreateFunc(const char* pcName, NiFile::OpenMode eMode, unsigned int uiBufferSize);
     static bool FileAccessFunc(const char* pcName, NiFile::OpenMode eMode);
 
-    static void RegisterContent(KvPackFile::Content* pkContent);
+    static void RegisterContent(KvPackFile::Content* pkContent, std::uint32_t uiIndexId);
     static KvPackFile::Content* LookUp(const char* pcNiceName);
 
     static NiTArray<NiPointer<KvPackFile>> ms_PackFiles;

@@ -11,50 +11,84 @@ namespace korvo
 // without walking its chains: an exact name in constant time, and a bare file name with the answer of
 // the database's walk (buckets from 0 upward, each chain from its head), also in constant time.
 //
-// The walk's first match among equal bare names is the key with the lowest bucket, and within a bucket
-// the key inserted last (new keys go to the head of the chain; replacing a value keeps the key's place).
-// Records are kept in first-insertion order, so a record's index is its age.
+// Entries are named by 32-bit ids: each archive's contents array is added as a block whose entries take
+// the next ids in array order, so a slot of the two open-addressing tables is one 32-bit word (the id,
+// with a few bits of the name's hash above it while ids leave room for them).
+//
+// The walk's first match among equal bare names is the key in the lowest bucket, and within a bucket the
+// key inserted last (new keys go to the head of the chain; replacing a value keeps the key's place). So
+// a new key takes over its bare name from the current holder when its bucket is not higher.
 class PackContentIndex
 {
 public:
     explicit PackContentIndex(unsigned int uiBuckets) : m_uiBuckets(uiBuckets) {}
 
-    // Stores pkValue under the key, which must be pkValue's own name; a key already present keeps its place
-    // and takes the new value. False when memory runs out (nothing changed).
-    bool SetAt(const char* pcKey, KvPackFile::Content* pkValue);
+    // Makes an archive's contents known: entry i gets id uiFirstId + i. The array must stay unchanged
+    // while the index holds it. Room for the block's entries is made ahead where memory allows. False
+    // when memory or ids run out (nothing changed).
+    bool AddBlock(KvPackFile::Content* const* ppkContents, unsigned int uiCount, std::uint32_t& uiFirstId);
+    // Stores the entry under its own name; a key already present keeps its place and takes the new
+    // entry. False when memory runs out (nothing changed).
+    bool SetAt(std::uint32_t uiId);
     KvPackFile::Content* Find(const char* pcKey) const;
     // The value of the first key in walking order whose part after its last '\' equals pcName.
     KvPackFile::Content* FindByFilenameOnly(const char* pcName) const;
     void RemoveAll();
-    std::size_t GetCount() const { return m_Values.size(); }
+    std::size_t GetCount() const { return m_Keys.uiCount; }
     // Bytes held by the index itself.
     std::size_t GetMemoryUsage() const;
 
     // The database's hash of a key: h = 33 * h + c over the characters taken as signed values.
-    static std::uint32_t HashKey(const char* pcKey, const char** ppcEnd = nullptr);
+    static std::uint32_t HashKey(const char* pcKey);
 
 private:
     static constexpr std::uint32_t EMPTY = 0xFFFFFFFFu;
+    static constexpr unsigned int TAGGED_ID_BITS = 24;
+    static constexpr unsigned int UNTAGGED_ID_BITS = 32;
 
-    struct BareNameSlot
+    struct Block
     {
-        std::uint32_t uiHash;
-        std::uint32_t uiRecord;
+        KvPackFile::Content* const* ppkContents;
+        std::uint32_t uiFirstId;
     };
 
-    bool Grow();
-    void InsertKeySlot(std::uint32_t uiRecord);
-    bool PlaceBareName(std::uint32_t uiRecord);
-    bool WalksBefore(std::uint32_t uiRecord, std::uint32_t uiOther) const;
+    // Open addressing with linear probing; slot positions and tags come from the name's hash.
+    struct Table
+    {
+        std::vector<std::uint32_t> Slots;
+        std::size_t uiCount = 0;
+    };
+
+    struct Probe
+    {
+        std::size_t uiSlot;
+        std::uint32_t uiTag;
+    };
+
+    KvPackFile::Content* ContentOf(std::uint32_t uiId) const;
+    const char* KeyOf(std::uint32_t uiId) const { return ContentOf(uiId)->m_Name; }
     static const char* BareName(const char* pcKey);
-    // A key's text is its current value's name: every value stored under a key carries that name.
-    const char* KeyOf(std::uint32_t uiRecord) const { return m_Values[uiRecord]->m_Name; }
+    const char* TextOf(const Table& kTable, std::uint32_t uiId) const;
+
+    Probe StartProbe(std::uint32_t uiHash, std::size_t uiSize) const;
+    bool TagMatches(std::uint32_t uiSlot, std::uint32_t uiTag) const;
+    static std::uint32_t IdOf(std::uint32_t uiSlot, unsigned int uiIdBits);
+    static std::uint32_t SlotValue(std::uint32_t uiId, std::uint32_t uiTag, unsigned int uiIdBits);
+    // The slot holding the text, else the empty slot where it would go (the table must not be full).
+    std::size_t Locate(const Table& kTable, const char* pcText, std::uint32_t uiHash) const;
+
+    bool Reserve(Table& kTable, std::size_t uiAdditional);
+    bool BuildSlots(const Table& kTable, std::size_t uiSize, unsigned int uiIdBits,
+                    std::vector<std::uint32_t>& kSlots) const;
+    bool MakeRoomForIds(std::uint64_t uiIdEnd);
+    void PlaceBareName(std::uint32_t uiId);
+    void ReplaceBareName(std::uint32_t uiOldId, std::uint32_t uiNewId);
 
     unsigned int m_uiBuckets;
-    std::vector<KvPackFile::Content*> m_Values;
-    std::vector<std::uint32_t> m_Hashes;
-    std::vector<std::uint32_t> m_KeySlots;
-    std::vector<BareNameSlot> m_BareNameSlots;
-    std::size_t m_uiBareNameCount = 0;
+    unsigned int m_uiIdBits = TAGGED_ID_BITS;
+    std::uint32_t m_uiNextId = 0;
+    std::vector<Block> m_Blocks;
+    Table m_Keys;
+    Table m_BareNames;
 };
 } // namespace korvo

@@ -231,6 +231,11 @@ bool PackFileManager::AddPackFile(const char* pcPath)
 
     const FILETIME kArchiveTime = spPackFile->GetLastWriteTime();
     const NiTArray<KvPackFile::Content*>& kContents = spPackFile->GetContents();
+    // The index names the archive's entries by their place in its contents array.
+    std::uint32_t uiFirstId = 0;
+    if (kContents.GetSize() == 0 ||
+        !ms_ContentIndex.AddBlock(kContents.GetBase(), kContents.GetSize(), uiFirstId))
+        return true;
     std::string kFullName;
     for (unsigned int ui = 0; ui < kContents.GetSize(); ++ui)
     {
@@ -242,18 +247,18 @@ bool PackFileManager::AddPackFile(const char* pcPath)
         if (bCompareWithDisk && IsLooseFileNewer(kFullName.c_str(), kArchiveTime))
             continue;
         pkContent->m_Name = kFullName.c_str();
-        RegisterContent(pkContent);
+        RegisterContent(pkContent, uiFirstId + ui);
     }
     return true;
 }
 
-void PackFileManager::RegisterContent(KvPackFile::Content* pkContent)
+void PackFileManager::RegisterContent(KvPackFile::Content* pkContent, std::uint32_t uiIndexId)
 {
     const char* pcKey = pkContent->m_Name;
     KvPackFile::Content* pkPrevious = ms_ContentIndex.Find(pcKey);
     if (!ms_ContentDatabase.SetAt(pcKey, pkContent))
         return;
-    if (!ms_ContentIndex.SetAt(pcKey, pkContent))
+    if (!ms_ContentIndex.SetAt(uiIndexId))
     {
         // Out of memory: keep the map and the index telling the same story.
         if (pkPrevious)
