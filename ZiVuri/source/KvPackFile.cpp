@@ -392,10 +392,14 @@ bool KvPackFile::WalkDirectory(DirectoryReader& kReader, const unsigned char* pu
         Logger::OutOfMemory(SOURCE_NAME, 438);
         return false;
     }
+    RecordCursor kAhead(pucDirectory, uiDirectorySize);
+    for (unsigned int ui = 0; ui < PREFETCH_DISTANCE; ++ui)
+        kAhead.Advance(kReader);
     std::uint64_t uiPosition = 0;
     std::uint64_t uiNext = 0;
     while (uiPosition + CENTRAL_RECORD_SIZE < uiDirectorySize)
     {
+        kAhead.Advance(kReader);
         const unsigned char* pucRecord = pucDirectory + uiPosition;
         if (!CentralRecordIsValid(pucRecord) ||
             !NextRecordPosition(pucRecord, uiPosition, uiDirectorySize, uiNext))
