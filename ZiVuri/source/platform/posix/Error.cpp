@@ -1,6 +1,6 @@
 #include "platform/Error.h"
+#include "platform/ErrorText.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -9,72 +9,6 @@ namespace korvo::platform
 namespace
 {
 thread_local std::uint32_t t_uiLastError = ERROR_SUCCESS;
-
-struct ErrorText
-{
-    std::uint32_t uiCode;
-    const char* pcText;
-};
-
-// The English texts Windows gives for the codes the library can meet.
-constexpr ErrorText s_akErrorTexts[] = {
-    {ERROR_SUCCESS, "The operation completed successfully.\r\n"},
-    {ERROR_INVALID_FUNCTION, "Incorrect function.\r\n"},
-    {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified.\r\n"},
-    {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified.\r\n"},
-    {ERROR_TOO_MANY_OPEN_FILES, "The system cannot open the file.\r\n"},
-    {ERROR_ACCESS_DENIED, "Access is denied.\r\n"},
-    {ERROR_INVALID_HANDLE, "The handle is invalid.\r\n"},
-    {ERROR_NOT_ENOUGH_MEMORY, "Not enough memory resources are available to process this command.\r\n"},
-    {ERROR_INVALID_DATA, "The data is invalid.\r\n"},
-    {ERROR_OUTOFMEMORY, "Not enough memory resources are available to complete this operation.\r\n"},
-    {ERROR_NOT_SAME_DEVICE, "The system cannot move the file to a different disk drive.\r\n"},
-    {ERROR_NO_MORE_FILES, "There are no more files.\r\n"},
-    {ERROR_WRITE_PROTECT, "The media is write protected.\r\n"},
-    {ERROR_NOT_READY, "The device is not ready.\r\n"},
-    {ERROR_SEEK, "The drive cannot locate a specific area or track on the disk.\r\n"},
-    {ERROR_WRITE_FAULT, "The system cannot write to the specified device.\r\n"},
-    {ERROR_READ_FAULT, "The system cannot read from the specified device.\r\n"},
-    {ERROR_GEN_FAILURE, "A device attached to the system is not functioning.\r\n"},
-    {ERROR_SHARING_VIOLATION,
-     "The process cannot access the file because it is being used by another process.\r\n"},
-    {ERROR_LOCK_VIOLATION,
-     "The process cannot access the file because another process has locked a portion of the file.\r\n"},
-    {ERROR_HANDLE_EOF, "Reached the end of the file.\r\n"},
-    {ERROR_HANDLE_DISK_FULL, "The disk is full.\r\n"},
-    {ERROR_NOT_SUPPORTED, "The request is not supported.\r\n"},
-    {ERROR_FILE_EXISTS, "The file exists.\r\n"},
-    {ERROR_CANNOT_MAKE, "The directory or file cannot be created.\r\n"},
-    {ERROR_INVALID_PARAMETER, "The parameter is incorrect.\r\n"},
-    {ERROR_BROKEN_PIPE, "The pipe has been ended.\r\n"},
-    {ERROR_BUFFER_OVERFLOW, "The file name is too long.\r\n"},
-    {ERROR_DISK_FULL, "There is not enough space on the disk.\r\n"},
-    {ERROR_CALL_NOT_IMPLEMENTED, "This function is not supported on this system.\r\n"},
-    {ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small.\r\n"},
-    {ERROR_MOD_NOT_FOUND, "The specified module could not be found.\r\n"},
-    {ERROR_INVALID_NAME, "The filename, directory name, or volume label syntax is incorrect.\r\n"},
-    {ERROR_NEGATIVE_SEEK,
-     "An attempt was made to move the file pointer before the beginning of the file.\r\n"},
-    {ERROR_DIR_NOT_EMPTY, "The directory is not empty.\r\n"},
-    {ERROR_BAD_PATHNAME, "The specified path is invalid.\r\n"},
-    {ERROR_BUSY, "The requested resource is in use.\r\n"},
-    {ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists.\r\n"},
-    {ERROR_FILENAME_EXCED_RANGE, "The filename or extension is too long.\r\n"},
-    {ERROR_NO_DATA, "The pipe is being closed.\r\n"},
-    {ERROR_DIRECTORY, "The directory name is invalid.\r\n"},
-    {ERROR_NOT_OWNER, "Attempt to release mutex not owned by caller.\r\n"},
-    {ERROR_TOO_MANY_POSTS, "Too many posts were made to a semaphore.\r\n"},
-    {ERROR_OPERATION_ABORTED, "The I/O operation has been aborted because of either a thread exit or an "
-                              "application request.\r\n"},
-    {ERROR_IO_INCOMPLETE, "Overlapped I/O event is not in a signaled state.\r\n"},
-    {ERROR_IO_PENDING, "Overlapped I/O operation is in progress.\r\n"},
-    {ERROR_NOACCESS, "Invalid access to memory location.\r\n"},
-    {ERROR_NO_UNICODE_TRANSLATION,
-     "No mapping for the Unicode character exists in the target multi-byte code page.\r\n"},
-    {ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.\r\n"},
-    {ERROR_TIMEOUT, "This operation returned because the timeout period expired.\r\n"},
-    {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved by the system.\r\n"},
-};
 } // namespace
 
 std::uint32_t GetLastError()
@@ -160,17 +94,8 @@ std::size_t GetErrorText(std::uint32_t uiError, char* pcBuffer, std::size_t uiSi
 {
     if (!pcBuffer || uiSize == 0)
         return 0;
-    for (const ErrorText& kEntry : s_akErrorTexts)
-    {
-        if (kEntry.uiCode == uiError)
-        {
-            const std::size_t uiLength = std::min(std::strlen(kEntry.pcText), uiSize - 1);
-            std::memcpy(pcBuffer, kEntry.pcText, uiLength);
-            pcBuffer[uiLength] = '\0';
-            return uiLength;
-        }
-    }
     pcBuffer[0] = '\0';
-    return 0;
+    const char* pcText = FindKnownErrorText(uiError);
+    return pcText ? CopyErrorText(pcText, std::strlen(pcText), pcBuffer, uiSize) : 0;
 }
 } // namespace korvo::platform
