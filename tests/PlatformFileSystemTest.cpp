@@ -151,7 +151,9 @@ TEST(PlatformFileSystem, FolderCreationMakesEveryMissingFolder)
     }
     EXPECT_TRUE(kDir.Exists("Existing/New/Deeper"));
     if (korvo::test::IsPosixPlatform()) // elsewhere the check itself ignores letter case
+    {
         EXPECT_FALSE(kDir.Exists("existing"));
+    }
 }
 
 TEST(PlatformFileSystem, LookupsWithoutCaseSeeEveryChangeOfAFolder)

@@ -95,7 +95,9 @@ TEST(PlatformFile, NamesAreWindowsNamesWithoutLetterCase)
     FileClose(hFile);
     EXPECT_EQ(kDir.Read("Data/Textures/Wall.DDS"), "");
     if (korvo::test::IsPosixPlatform()) // elsewhere the check itself ignores letter case
+    {
         EXPECT_FALSE(kDir.Exists("Data/Textures/WALL.dds"));
+    }
 
     // A new file in a folder found without regard to case keeps the case it was given.
     hFile = Open(kDir / "data/textures/New.txt", FILE_ACCESS_WRITE, DISPOSITION_CREATE_NEW);

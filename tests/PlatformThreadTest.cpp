@@ -123,7 +123,9 @@ TEST(PlatformCounter, IsMonotonicInNanoseconds)
     std::int64_t iFrequency = 0, iFirst = 0, iSecond = 0;
     ASSERT_TRUE(QueryPerformanceFrequency(&iFrequency));
     if (korvo::test::IsPosixPlatform())
+    {
         EXPECT_EQ(iFrequency, 1000000000); // nanoseconds; Windows has a frequency of its own
+    }
     ASSERT_TRUE(QueryPerformanceCounter(&iFirst));
     Sleep(2);
     ASSERT_TRUE(QueryPerformanceCounter(&iSecond));
