@@ -31,41 +31,6 @@ struct Search
     }
 };
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool Match(const char* pcPattern, const char* pcName)
-{
-    // Greedy matching with one back-tracking point: the last '*' seen.
-    const char* pcStar = nullptr;
-    const char* pcStarName = nullptr;
-    while (*pcName)
-    {
-        if (*pcPattern == '*')
-        {
-            pcStar = pcPattern++;
-            pcStarName = pcName;
-        }
-        else if (*pcPattern == '?' || (*pcPattern && LowerAscii(*pcPattern) == LowerAscii(*pcName)))
-        {
-            ++pcPattern;
-            ++pcName;
-        }
-        else if (pcStar)
-        {
-            pcPattern = pcStar + 1;
-            pcName = ++pcStarName;
-        }
-        else
-            return false;
-    }
-    while (*pcPattern == '*')
-        ++pcPattern;
-    return *pcPattern == '\0';
-}
-
 int DotRank(const std::string& kName)
 {
     return kName == "." ? 0 : (kName == ".." ? 1 : 2);
@@ -130,15 +95,6 @@ bool ListMatches(int iFolderFd, const std::string& kPattern, std::vector<std::st
     return true;
 }
 } // namespace
-
-bool MatchesPattern(const char* pcPattern, const char* pcName)
-{
-    if (!pcPattern || !pcName)
-        return false;
-    if (std::strcmp(pcPattern, "*.*") == 0)
-        return true;
-    return Match(pcPattern, pcName);
-}
 
 FindHandle FindFirstEntry(const char* pcPattern, FindData& kData)
 {

@@ -19,51 +19,7 @@ WIN32_FIND_DATAA& ToSystem(FindData& kData)
 {
     return *reinterpret_cast<WIN32_FIND_DATAA*>(&kData);
 }
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Greedy matching with one back-tracking point: the last '*' seen.
-bool Match(const char* pcPattern, const char* pcName)
-{
-    const char* pcStar = nullptr;
-    const char* pcStarName = nullptr;
-    while (*pcName)
-    {
-        if (*pcPattern == '*')
-        {
-            pcStar = pcPattern++;
-            pcStarName = pcName;
-        }
-        else if (*pcPattern == '?' || (*pcPattern && LowerAscii(*pcPattern) == LowerAscii(*pcName)))
-        {
-            ++pcPattern;
-            ++pcName;
-        }
-        else if (pcStar)
-        {
-            pcPattern = pcStar + 1;
-            pcName = ++pcStarName;
-        }
-        else
-            return false;
-    }
-    while (*pcPattern == '*')
-        ++pcPattern;
-    return *pcPattern == '\0';
-}
 } // namespace
-
-bool MatchesPattern(const char* pcPattern, const char* pcName)
-{
-    if (!pcPattern || !pcName)
-        return false;
-    if (std::strcmp(pcPattern, "*.*") == 0)
-        return true;
-    return Match(pcPattern, pcName);
-}
 
 FindHandle FindFirstEntry(const char* pcPattern, FindData& kData)
 {
