@@ -100,7 +100,13 @@ Archive WriteArchive(const std::string& kPath, const std::vector<std::string>& k
 {
     Archive kArchive;
     kArchive.Path = kPath;
-    std::ofstream kFile(kPath, std::ios::binary | std::ios::trunc);
+    // Written through a large buffer, as an archiver writes: the page cache then holds the file in large
+    // folios, as it does for an archive read back from disk. Written 8 KB at a time it would sit in small
+    // pages, and every later mapping of it would pay one page-table entry per 4 KB.
+    std::vector<char> kWriteBuffer(4u << 20);
+    std::ofstream kFile;
+    kFile.rdbuf()->pubsetbuf(kWriteBuffer.data(), static_cast<std::streamsize>(kWriteBuffer.size()));
+    kFile.open(kPath, std::ios::binary | std::ios::trunc);
     std::string kDirectory;
     std::uint32_t uiOffset = 0;
     std::string kHeader;

@@ -82,8 +82,10 @@ bool NextRecordPosition(const unsigned char* pucRecord, std::uint64_t uiPosition
 }
 
 // Upper bound of the entries the walk can append: every well-formed non-folder record before the first
-// malformed one.
-unsigned int CountFileRecords(const unsigned char* pucDirectory, unsigned int uiDirectorySize)
+// malformed one. Each of their local header offsets is handed to kOnHeader.
+template <class OnHeader>
+unsigned int CountFileRecords(const unsigned char* pucDirectory, unsigned int uiDirectorySize,
+                              OnHeader&& kOnHeader)
 {
     unsigned int uiCount = 0;
     std::uint64_t uiPosition = 0;
@@ -95,7 +97,10 @@ unsigned int CountFileRecords(const unsigned char* pucDirectory, unsigned int ui
             !NextRecordPosition(pucRecord, uiPosition, uiDirectorySize, uiNext))
             break;
         if ((U32(pucRecord + 38) & FOLDER_ATTRIBUTE) == 0)
+        {
             ++uiCount;
+            kOnHeader(U32(pucRecord + 42));
+        }
         uiPosition = uiNext;
     }
     return uiCount;
@@ -156,6 +161,29 @@ public:
         if (m_pucView)
             platform::FileUnmapView(m_pucView, m_uiFileSize);
     }
+
+    // Gathers local headers lying close together into runs and has each run mapped in one request, which
+    // costs far less than a page fault per header. Call FlushHeaderRun after the last one.
+    void PlanHeader(std::uint64_t uiOffset)
+    {
+        if (!m_pucView || uiOffset + LOCAL_HEADER_SIZE > m_uiFileSize)
+            return;
+        const std::uint64_t uiEnd = uiOffset + LOCAL_HEADER_SIZE;
+        if (m_uiRunEnd > m_uiRunStart && uiOffset >= m_uiRunStart && uiOffset <= m_uiRunEnd + HEADER_RUN_GAP)
+        {
+            m_uiRunEnd = uiEnd > m_uiRunEnd ? uiEnd : m_uiRunEnd;
+            return;
+        }
+        FlushHeaderRun();
+        m_uiRunStart = uiOffset;
+        m_uiRunEnd = uiEnd;
+    }
+    void FlushHeaderRun()
+    {
+        if (m_uiRunEnd > m_uiRunStart)
+            platform::FilePrefaultView(m_pucView, m_uiRunStart, m_uiRunEnd - m_uiRunStart);
+        m_uiRunStart = m_uiRunEnd = 0;
+    }
     DirectoryReader(const DirectoryReader&) = delete;
     DirectoryReader& operator=(const DirectoryReader&) = delete;
 
@@ -196,9 +224,14 @@ public:
     }
 
 private:
+    // Headers further apart than this start a new run, so the pages between them stay unmapped.
+    static constexpr std::uint64_t HEADER_RUN_GAP = 64 * 1024;
+
     File* m_pkScanFile;
     std::uint64_t m_uiFileSize;
     const unsigned char* m_pucView = nullptr;
+    std::uint64_t m_uiRunStart = 0;
+    std::uint64_t m_uiRunEnd = 0;
 };
 
 namespace
@@ -371,7 +404,9 @@ bool KvPackFile::ReadContents()
 bool KvPackFile::WalkDirectory(DirectoryReader& kReader, const unsigned char* pucDirectory,
                                unsigned int uiDirectorySize)
 {
-    const unsigned int uiCapacity = CountFileRecords(pucDirectory, uiDirectorySize);
+    const unsigned int uiCapacity = CountFileRecords(
+        pucDirectory, uiDirectorySize, [&kReader](std::uint64_t uiOffset) { kReader.PlanHeader(uiOffset); });
+    kReader.FlushHeaderRun();
     if (uiCapacity > 0)
     {
         ClearContents();

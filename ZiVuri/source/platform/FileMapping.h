@@ -14,4 +14,7 @@ namespace korvo::platform
 // the handle has been closed. Bytes past the file's end at mapping time must not be touched.
 ZIVURI_API const void* FileMapView(FileHandle hFile, std::uint64_t uiSize);
 ZIVURI_API void FileUnmapView(const void* pvView, std::uint64_t uiSize);
+// Asks the system to map a range of a view ahead of its use, in one request instead of one page fault
+// per page. Only a hint: nothing is reported, and a platform may ignore it.
+ZIVURI_API void FilePrefaultView(const void* pvView, std::uint64_t uiOffset, std::uint64_t uiSize);
 } // namespace korvo::platform

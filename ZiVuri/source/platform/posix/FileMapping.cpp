@@ -4,8 +4,14 @@
 
 #include <sys/mman.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstddef>
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
 
 namespace korvo::platform
 {
@@ -37,5 +43,17 @@ void FileUnmapView(const void* pvView, std::uint64_t uiSize)
 {
     if (pvView)
         munmap(const_cast<void*>(pvView), static_cast<std::size_t>(uiSize));
+}
+
+void FilePrefaultView(const void* pvView, std::uint64_t uiOffset, std::uint64_t uiSize)
+{
+    if (!pvView || uiSize == 0)
+        return;
+    static const std::uint64_t s_uiPageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    const auto uiAddress = reinterpret_cast<std::uintptr_t>(pvView) + uiOffset;
+    const std::uintptr_t uiPageStart = uiAddress & ~static_cast<std::uintptr_t>(s_uiPageSize - 1);
+    // Kernels before 5.14 refuse the request; the pages then fault in as they are touched.
+    madvise(reinterpret_cast<void*>(uiPageStart), static_cast<std::size_t>(uiAddress + uiSize - uiPageStart),
+            MADV_POPULATE_READ);
 }
 } // namespace korvo::platform

@@ -37,4 +37,7 @@ void FileUnmapView(const void* pvView, std::uint64_t)
     if (pvView)
         ::UnmapViewOfFile(pvView);
 }
+
+// The system already maps clusters of pages around each fault of a file view.
+void FilePrefaultView(const void*, std::uint64_t, std::uint64_t) {}
 } // namespace korvo::platform
