@@ -480,6 +480,15 @@ void BM_Lookup_Minizip(benchmark::State& kState)
 }
 BENCHMARK(BM_Lookup_Minizip)->Arg(SMALL)->Unit(benchmark::kMillisecond);
 
+#if defined(__GLIBC__)
+// Blocks from the arenas and blocks large enough to have been mapped on their own.
+std::size_t HeapBytesInUse()
+{
+    const struct mallinfo2 kInfo = mallinfo2();
+    return kInfo.uordblks + kInfo.hblkhd;
+}
+#endif
+
 // Registering an archive: open, loose-file checks on disk, database. Reports the heap bytes each
 // registered entry costs beyond its name text.
 void BM_Register_ZiVuri(benchmark::State& kState)
@@ -490,12 +499,12 @@ void BM_Register_ZiVuri(benchmark::State& kState)
     {
         PackFileManager::ClosePackFiles();
 #if defined(__GLIBC__)
-        const std::size_t uiBefore = mallinfo2().uordblks;
+        const std::size_t uiBefore = HeapBytesInUse();
 #endif
         if (!PackFileManager::AddPackFile(kArchive.Path.c_str()))
             kState.SkipWithError("archive not registered");
 #if defined(__GLIBC__)
-        const std::size_t uiAfter = mallinfo2().uordblks;
+        const std::size_t uiAfter = HeapBytesInUse();
         std::size_t uiNameBytes = 0;
         const NiTArray<KvPackFile::Content*>& kContents =
             PackFileManager::GetPackFile(kArchive.Path.c_str())->GetContents();
