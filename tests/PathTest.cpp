@@ -58,6 +58,7 @@ TEST(Path, NormalForms)
         {".hidden\\x", ".hidden\\x"},
         {"\\", "\\"},
         {"c:\\a\\\\b", "c:\\a\\b"},
+        {"/:odd\\name", "\\:odd\\name"}, // a slash in the drive's place is turned as well
     };
     for (const auto& kCase : akCases)
         EXPECT_EQ(Nice(kCase.pcIn), kCase.pcOut) << kCase.pcIn;

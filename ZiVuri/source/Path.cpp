@@ -55,7 +55,9 @@ template <class Char> bool IsNiceAlready(const Char* pcName)
     if (pcName[0] == Char(0) || (pcName[0] == Char('\\') && pcName[1] == Char('\\')))
         return false;
     std::size_t uiStart = pcName[1] == Char(':') ? 2 : 0;
-    if (uiStart == 2 && (pcName[2] == Char(0) || (pcName[0] >= Char('A') && pcName[0] <= Char('Z'))))
+    // Any character before ':' is taken as a drive, a '/' too, and that one still has to be turned.
+    if (uiStart == 2 && (pcName[2] == Char(0) || pcName[0] == Char('/') ||
+                         (pcName[0] >= Char('A') && pcName[0] <= Char('Z'))))
         return false;
     if (pcName[uiStart] == Char('\\'))
         ++uiStart;
