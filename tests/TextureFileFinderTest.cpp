@@ -79,6 +79,9 @@ TEST_F(TextureFileFinderTest, SetTexturePathMakesTheFolderAbsoluteAndAddsThePatt
         kExpected.push_back(Info(0, 2, "TEXTURE INFO: Using TexturePath: " + kCase.kExpected + "\n"));
         EXPECT_EQ(GetEntries(), kExpected) << kCase.kPath;
     }
+    // Handed back as it was given out, the folder stays what it was.
+    TextureFileFinder::SetTexturePath(TextureFileFinder::GetTexturePath());
+    EXPECT_EQ(TextureFileFinder::GetTexturePath(), Nice(m_kDir / "missing") + "\\*");
 
     // Without a folder: "..\Textures" beside the executable's folder.
     char acDefault[Path::BUFFER_SIZE] = "..\\Textures";

@@ -54,8 +54,12 @@ TextureFileFinder::~TextureFileFinder() = default;
 void TextureFileFinder::SetTexturePath(const char* pcPath)
 {
     const char* pcSource = (pcPath && *pcPath) ? pcPath : DEFAULT_TEXTURE_PATH;
-    std::strncpy(ms_TexturePath, pcSource, BUFFER_SIZE - 1);
-    ms_TexturePath[BUFFER_SIZE - 1] = '\0';
+    // The folder may be handed back as GetTexturePath gave it, so the copy may overlap.
+    std::size_t uiSource = 0;
+    while (uiSource < BUFFER_SIZE - 1 && pcSource[uiSource] != '\0')
+        ++uiSource;
+    std::memmove(ms_TexturePath, pcSource, uiSource);
+    ms_TexturePath[uiSource] = '\0';
     if (IsRooted(ms_TexturePath))
         Path::MakeNice(ms_TexturePath, BUFFER_SIZE, ms_TexturePath);
     else
