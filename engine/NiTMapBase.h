@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NiTMapItemPool.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -70,12 +72,13 @@ public:
                 return true;
             }
         }
-        Item* pkNew = new (std::nothrow) Item{m_ppkHashTable[uiIndex], TKEY(), val};
-        if (!pkNew)
+        void* pvItem = m_kItemPool.Allocate();
+        if (!pvItem)
             return false;
+        Item* pkNew = new (pvItem) Item{m_ppkHashTable[uiIndex], TKEY(), val};
         if (!SetKey(pkNew, key))
         {
-            delete pkNew;
+            m_kItemPool.Free(pkNew);
             return false;
         }
         m_ppkHashTable[uiIndex] = pkNew;
@@ -132,6 +135,7 @@ public:
             }
         }
         m_uiCount = 0;
+        m_kItemPool.ReleaseBlocks();
     }
 
     NiTMapIterator GetFirstPos() const { return FirstItemFrom(0); }
@@ -187,10 +191,11 @@ private:
     void FreeItem(Item* pkItem)
     {
         ClearKey(pkItem);
-        delete pkItem;
+        m_kItemPool.Free(pkItem);
     }
 
     Item** m_ppkHashTable;
     unsigned int m_uiHashSize;
     unsigned int m_uiCount = 0;
+    NiTMapItemPool<Item> m_kItemPool;
 };

@@ -165,3 +165,45 @@ TEST(NiTStringPointerMap, CopiesKeysOnlyWhenAsked)
     EXPECT_TRUE(kCopying.RemoveAt("textures\\wall.dds"));
     EXPECT_EQ(kCopying.GetCount(), 0u);
 }
+
+// Entries come from blocks the map keeps: removed entries are reused, and the map stays whole across
+// many blocks, removals, a full clear and refilling.
+TEST(NiTStringPointerMap, KeepsEveryEntryAcrossRemovalClearAndRefill)
+{
+    NiTStringPointerMap<int> kMap(37, true);
+    auto Fill = [&kMap](int iFirst, int iLast)
+    {
+        for (int i = iFirst; i < iLast; ++i)
+            ASSERT_TRUE(kMap.SetAt(std::to_string(i).c_str(), i));
+    };
+    auto ExpectExactly = [&kMap](const std::vector<int>& kValues)
+    {
+        ASSERT_EQ(kMap.GetCount(), kValues.size());
+        for (int iExpected : kValues)
+        {
+            int iValue = -1;
+            EXPECT_TRUE(kMap.GetAt(std::to_string(iExpected).c_str(), iValue));
+            EXPECT_EQ(iValue, iExpected);
+        }
+    };
+
+    Fill(0, 5000);
+    for (int i = 0; i < 5000; i += 2)
+        EXPECT_TRUE(kMap.RemoveAt(std::to_string(i).c_str()));
+    Fill(5000, 7500);
+    std::vector<int> kExpected;
+    for (int i = 0; i < 7500; ++i)
+    {
+        if (i >= 5000 || i % 2 == 1)
+            kExpected.push_back(i);
+    }
+    ExpectExactly(kExpected);
+
+    kMap.RemoveAll();
+    EXPECT_EQ(kMap.GetFirstPos(), nullptr);
+    Fill(0, 3000);
+    kExpected.clear();
+    for (int i = 0; i < 3000; ++i)
+        kExpected.push_back(i);
+    ExpectExactly(kExpected);
+}
