@@ -10,10 +10,14 @@
 namespace korvo
 {
 
+template <class T> class TStringBlock;
+
 // The library's string: one pointer to a shared, immutable text record (a reference count changed only
-// atomically, followed by a heap copy of the text, in one block from malloc freed with free). Copies share
-// the record; assigning a text makes a new record; null means no text. The last release frees the record.
-// Count and text share one block because large tables of names (pack archives) pay per allocation.
+// atomically, followed by a copy of the text). Copies share the record; assigning a text makes a new
+// record; null means no text. The last release frees the record. A record is a heap block of its own
+// from malloc, or one of many records made together by a TStringBlock, whose memory goes back to the
+// heap when the block's last record is released. Count and text share one block, and large tables of
+// names (pack archives) share blocks, because such tables pay per allocation.
 //
 // Comparing with == is not offered: the text converts to a pointer, and each user compares in its own
 // way (a missing text matching nothing); Equals is the exact byte comparison.
@@ -95,9 +99,19 @@ public:
     bool operator!=(const T*) const = delete;
 
 private:
+    friend class TStringBlock<T>;
+
     struct Record
     {
         std::atomic<std::uint32_t> m_uiRefCount;
+        // Distance back to the start of the shared block holding the record; 0 for a record of its own.
+        std::uint32_t m_uiBlockOffset;
+    };
+    // Start of a block of records, counting the records still held (and the block's maker while it
+    // builds).
+    struct BlockHeader
+    {
+        std::atomic<std::uint32_t> m_uiLiveRecords;
     };
     // The text follows the count in the same block.
     static constexpr std::size_t TEXT_OFFSET = (sizeof(Record) + alignof(T) - 1) / alignof(T) * alignof(T);
@@ -113,7 +127,7 @@ private:
         void* pvBlock = std::malloc(TEXT_OFFSET + uiBytes);
         if (!pvBlock)
             return nullptr;
-        Record* pkRecord = new (pvBlock) Record{{1}};
+        Record* pkRecord = new (pvBlock) Record{{1}, 0};
         std::memcpy(TextOf(pkRecord), pText, uiBytes);
         return pkRecord;
     }
@@ -130,8 +144,22 @@ private:
         m_pkRecord = nullptr;
         if (pkRecord && pkRecord->m_uiRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         {
+            const std::uint32_t uiBlockOffset = pkRecord->m_uiBlockOffset;
             pkRecord->~Record();
-            std::free(pkRecord);
+            if (uiBlockOffset == 0)
+                std::free(pkRecord);
+            else
+                ReleaseBlock(reinterpret_cast<BlockHeader*>(reinterpret_cast<std::uintptr_t>(pkRecord) -
+                                                            uiBlockOffset));
+        }
+    }
+
+    static void ReleaseBlock(BlockHeader* pkBlock)
+    {
+        if (pkBlock->m_uiLiveRecords.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        {
+            pkBlock->~BlockHeader();
+            std::free(pkBlock);
         }
     }
 

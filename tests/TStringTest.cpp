@@ -1,12 +1,15 @@
 #include "TString.h"
+#include "TStringBlock.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
 using korvo::TString;
+using korvo::TStringBlock;
 
 TEST(TString, NullMeansNoText)
 {
@@ -87,4 +90,83 @@ TEST(TString, CountsStayExactUnderConcurrentCopies)
     for (std::thread& kThread : kThreads)
         kThread.join();
     EXPECT_EQ(kShared.GetRefCount(), 1u);
+}
+
+// Strings made by a block live in one allocation, outlive their maker and behave like any other string;
+// a block that is full makes the rest on their own. The leak checker of the sanitizer builds shows the
+// block is freed once its last string goes.
+TEST(TStringBlock, StringsShareOneBlockAndOutliveTheirMaker)
+{
+    std::vector<TString<char>> kNames(4);
+    TString<char> kKept;
+    {
+        TStringBlock<char> kBlock;
+        ASSERT_TRUE(kBlock.Reserve(3, 9));
+        ASSERT_TRUE(kBlock.Make("abc", 3, kNames[0]));
+        ASSERT_TRUE(kBlock.Make("defXX", 3, kNames[1]));
+        ASSERT_TRUE(kBlock.Make("", 0, kNames[2]));
+        ASSERT_TRUE(kBlock.Make("overflow", 8, kNames[3]));
+        const auto iDistance = kNames[1].GetString() - kNames[0].GetString();
+        EXPECT_GT(iDistance, 0);
+        EXPECT_LT(iDistance, 32);
+        kKept = kNames[1];
+    }
+    EXPECT_STREQ(kNames[0], "abc");
+    EXPECT_STREQ(kNames[1], "def");
+    EXPECT_STREQ(kNames[2], "");
+    EXPECT_STREQ(kNames[3], "overflow");
+    EXPECT_EQ(kKept.GetRefCount(), 2u);
+
+    kNames[1] = "replaced";
+    kNames[0] = nullptr;
+    kNames[2] = kNames[3];
+    EXPECT_STREQ(kKept, "def");
+    EXPECT_EQ(kKept.GetRefCount(), 1u);
+}
+
+TEST(TStringBlock, RefusesEmptyOrOversizedBlocksAndStillMakesStrings)
+{
+    TStringBlock<char> kBlock;
+    EXPECT_FALSE(kBlock.Reserve(0, 0));
+    EXPECT_FALSE(kBlock.Reserve(1, std::size_t{1} << 33));
+    TString<char> kName("old");
+    ASSERT_TRUE(kBlock.Make("new", 3, kName));
+    EXPECT_STREQ(kName, "new");
+    EXPECT_EQ(kName.GetRefCount(), 1u);
+    ASSERT_TRUE(kBlock.Make(kName, 2, kName)); // from its own text
+    EXPECT_STREQ(kName, "ne");
+
+    ASSERT_TRUE(kBlock.Reserve(1, 8));
+    ASSERT_TRUE(kBlock.Make(kName, 1, kName));
+    EXPECT_STREQ(kName, "n");
+}
+
+TEST(TStringBlock, StringsReleasedOnManyThreadsFreeTheBlockOnce)
+{
+    constexpr int NAMES = 4000;
+    std::vector<TString<char>> kNames(NAMES);
+    {
+        TStringBlock<char> kBlock;
+        ASSERT_TRUE(kBlock.Reserve(NAMES, NAMES * 8));
+        for (int i = 0; i < NAMES; ++i)
+        {
+            const std::string kText = "n" + std::to_string(i);
+            ASSERT_TRUE(kBlock.Make(kText.c_str(), kText.size(), kNames[i]));
+        }
+    }
+    std::vector<std::thread> kThreads;
+    for (int iThread = 0; iThread < 4; ++iThread)
+    {
+        kThreads.emplace_back(
+            [&kNames, iThread]
+            {
+                for (int i = iThread; i < NAMES; i += 4)
+                {
+                    TString<char> kCopy = kNames[i];
+                    kNames[i] = nullptr;
+                }
+            });
+    }
+    for (std::thread& kThread : kThreads)
+        kThread.join();
 }

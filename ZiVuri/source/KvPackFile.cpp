@@ -5,6 +5,7 @@
 #include "Logger.h"
 #include "MemoryStream.h"
 #include "StreamingUncompressor.h"
+#include "TStringBlock.h"
 #include "platform/Error.h"
 #include "platform/File.h"
 #include "platform/FileMapping.h"
@@ -81,13 +82,20 @@ bool NextRecordPosition(const unsigned char* pucRecord, std::uint64_t uiPosition
     return uiNext <= uiDirectorySize;
 }
 
-// Upper bound of the entries the walk can append: every well-formed non-folder record before the first
-// malformed one. Each of their local header offsets is handed to kOnHeader.
-template <class OnHeader>
-unsigned int CountFileRecords(const unsigned char* pucDirectory, unsigned int uiDirectorySize,
-                              OnHeader&& kOnHeader)
+struct FileRecordTally
 {
     unsigned int uiCount = 0;
+    std::uint64_t uiNameLength = 0;
+};
+
+// Upper bound of the entries the walk can append, and of their names' length: every well-formed
+// non-folder record before the first malformed one. Each of their local header offsets is handed to
+// kOnHeader.
+template <class OnHeader>
+FileRecordTally CountFileRecords(const unsigned char* pucDirectory, unsigned int uiDirectorySize,
+                                 OnHeader&& kOnHeader)
+{
+    FileRecordTally kTally;
     std::uint64_t uiPosition = 0;
     std::uint64_t uiNext = 0;
     while (uiPosition + CENTRAL_RECORD_SIZE < uiDirectorySize)
@@ -98,12 +106,13 @@ unsigned int CountFileRecords(const unsigned char* pucDirectory, unsigned int ui
             break;
         if ((U32(pucRecord + 38) & FOLDER_ATTRIBUTE) == 0)
         {
-            ++uiCount;
+            ++kTally.uiCount;
+            kTally.uiNameLength += U16(pucRecord + 28);
             kOnHeader(U32(pucRecord + 42));
         }
         uiPosition = uiNext;
     }
-    return uiCount;
+    return kTally;
 }
 
 void CopyEntryName(const unsigned char* pucName, unsigned int uiLength, char* pcOut)
@@ -404,9 +413,12 @@ bool KvPackFile::ReadContents()
 bool KvPackFile::WalkDirectory(DirectoryReader& kReader, const unsigned char* pucDirectory,
                                unsigned int uiDirectorySize)
 {
-    const unsigned int uiCapacity = CountFileRecords(
+    const FileRecordTally kTally = CountFileRecords(
         pucDirectory, uiDirectorySize, [&kReader](std::uint64_t uiOffset) { kReader.PlanHeader(uiOffset); });
     kReader.FlushHeaderRun();
+    const unsigned int uiCapacity = kTally.uiCount;
+    // The names share one block; should it be refused, each name is made on its own.
+    TStringBlock<char> kNames;
     if (uiCapacity > 0)
     {
         ClearContents();
@@ -417,6 +429,7 @@ bool KvPackFile::WalkDirectory(DirectoryReader& kReader, const unsigned char* pu
             return false;
         }
         m_uiContentStoreSize = uiCapacity;
+        kNames.Reserve(uiCapacity, static_cast<std::size_t>(kTally.uiNameLength));
     }
 
     DirectoryReader::Buffer kLocalBuffer;
@@ -461,7 +474,11 @@ bool KvPackFile::WalkDirectory(DirectoryReader& kReader, const unsigned char* pu
         const std::uint64_t uiDataOffset =
             std::uint64_t{uiLocalOffset} + LOCAL_HEADER_SIZE + U16(pucLocal + 26) + U16(pucLocal + 28);
         pkContent->m_pPackFile = this;
-        pkContent->m_Name = pcName;
+        if (!kNames.Make(pcName, uiNameLength, pkContent->m_Name))
+        {
+            Logger::OutOfMemory(SOURCE_NAME, 438);
+            return false;
+        }
         // An offset beyond 32 bits lies outside any archive; extraction refuses it.
         pkContent->m_uiDataOffset =
             uiDataOffset > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned int>(uiDataOffset);

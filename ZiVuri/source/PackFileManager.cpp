@@ -7,6 +7,7 @@
 #include "PackContentIndex.h"
 #include "Path.h"
 #include "StreamingUncompressor.h"
+#include "TStringBlock.h"
 #include "platform/FileSystem.h"
 #include "platform/PathOps.h"
 #include "platform/Profile.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace korvo
 {
@@ -65,6 +67,19 @@ void AppendBounded(char* pcDst, std::size_t uiSize, const char* pcSrc)
     const std::size_t uiLength = std::strlen(pcDst);
     if (uiLength < uiSize)
         CopyBounded(pcDst + uiLength, uiSize - uiLength, pcSrc);
+}
+
+// Length of every entry's full name, the base folder included.
+std::size_t FullNamesLength(const NiTArray<KvPackFile::Content*>& kContents, std::size_t uiBaseLength)
+{
+    std::size_t uiLength = 0;
+    for (unsigned int ui = 0; ui < kContents.GetSize(); ++ui)
+    {
+        const KvPackFile::Content* pkContent = kContents.GetAt(ui);
+        if (pkContent)
+            uiLength += uiBaseLength + pkContent->m_Name.GetLength();
+    }
+    return uiLength;
 }
 
 // Index just past the last folder separator, 0 when there is none.
@@ -236,6 +251,9 @@ bool PackFileManager::AddPackFile(const char* pcPath)
     if (kContents.GetSize() == 0 ||
         !ms_ContentIndex.AddBlock(kContents.GetBase(), kContents.GetSize(), uiFirstId))
         return true;
+    // The full names share one block, as the archive's own names did.
+    TStringBlock<char> kFullNames;
+    kFullNames.Reserve(kContents.GetSize(), FullNamesLength(kContents, std::strlen(acBase)));
     std::string kFullName;
     for (unsigned int ui = 0; ui < kContents.GetSize(); ++ui)
     {
@@ -245,9 +263,17 @@ bool PackFileManager::AddPackFile(const char* pcPath)
         kFullName.assign(acBase);
         kFullName.append(static_cast<const char*>(pkContent->m_Name));
         if (bCompareWithDisk && IsLooseFileNewer(kFullName.c_str(), kArchiveTime))
+        {
+            // The entry keeps its own name, moved beside the full names so that the block of the
+            // archive's own names can go.
+            TString<char> kOwnName;
+            if (kFullNames.Make(pkContent->m_Name, pkContent->m_Name.GetLength(), kOwnName))
+                pkContent->m_Name = std::move(kOwnName);
             continue;
-        pkContent->m_Name = kFullName.c_str();
-        RegisterContent(pkContent, uiFirstId + ui);
+        }
+        // Without memory for its name an entry cannot be looked up, so it stays unregistered.
+        if (kFullNames.Make(kFullName.c_str(), kFullName.size(), pkContent->m_Name))
+            RegisterContent(pkContent, uiFirstId + ui);
     }
     return true;
 }
