@@ -1,5 +1,7 @@
 #include "PackArchives.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -94,15 +96,30 @@ void PutU32(std::string& kOut, std::uint32_t uiValue)
     PutU16(kOut, uiValue >> 16);
 }
 
+// Leaves the archive in the page cache as a game finds it: read from disk, not just written. The kernel
+// keeps a freshly written file in whatever pages the writes produced (small ones for small writes), while
+// reading it from disk fills large folios by read-ahead; every mapping of the file, by any of the readers
+// measured here, pays per page-table entry, so the two states differ several-fold in opening times.
+void ReadBackFromDisk(const std::string& kPath)
+{
+    const int iFd = open(kPath.c_str(), O_RDONLY);
+    if (iFd < 0)
+        return;
+    fdatasync(iFd);
+    posix_fadvise(iFd, 0, 0, POSIX_FADV_DONTNEED);
+    std::vector<char> kChunk(1u << 20);
+    while (read(iFd, kChunk.data(), kChunk.size()) > 0)
+    {
+    }
+    close(iFd);
+}
+
 // Writes a plain ZIP archive: local header, name and data per entry, then the central directory.
 Archive WriteArchive(const std::string& kPath, const std::vector<std::string>& kNames,
                      const std::vector<const Blob*>& kBlobs)
 {
     Archive kArchive;
     kArchive.Path = kPath;
-    // Written through a large buffer, as an archiver writes: the page cache then holds the file in large
-    // folios, as it does for an archive read back from disk. Written 8 KB at a time it would sit in small
-    // pages, and every later mapping of it would pay one page-table entry per 4 KB.
     std::vector<char> kWriteBuffer(4u << 20);
     std::ofstream kFile;
     kFile.rdbuf()->pubsetbuf(kWriteBuffer.data(), static_cast<std::streamsize>(kWriteBuffer.size()));
@@ -166,6 +183,8 @@ Archive WriteArchive(const std::string& kPath, const std::vector<std::string>& k
     PutU16(kEnd, 0);
     kFile.write(kDirectory.data(), static_cast<std::streamsize>(kDirectory.size()));
     kFile.write(kEnd.data(), static_cast<std::streamsize>(kEnd.size()));
+    kFile.close();
+    ReadBackFromDisk(kPath);
     return kArchive;
 }
 
