@@ -158,6 +158,22 @@ TEST_F(KvPackFileTest, InvalidNamesAndMissingFilesAreRefused)
     EXPECT_EQ(kTexts.back(), "Failed to open file " + (m_kFolder / "missing.kvf") + "\n");
 }
 
+// The archive's own handle asks for write access, so no one else may open the file: the second handle
+// that reads the directory is refused.
+TEST_F(KvPackFileTest, ArchiveWhoseScanningHandleIsRefusedFails)
+{
+    ZipWriter kZip;
+    kZip.AddStored("a.txt", TEXT);
+    const std::string kPath = WriteArchive(kZip.Build());
+    EXPECT_FALSE(KvPackFile::OpenFile(kPath.c_str(), File::ACCESS_READ_WRITE, File::OM_OPEN_EXISTING));
+    const std::vector<LogEntry> kEntries = GetEntries();
+    ASSERT_EQ(kEntries.size(), 3u);
+    EXPECT_EQ(kEntries[0].kText.rfind("..\\..\\source\\File@162\n\tCreateFile() failed returning 32", 0), 0u)
+        << kEntries[0].kText;
+    EXPECT_EQ(kEntries[1], Error(0, 0, "Failed to open file " + kPath + "\n"));
+    EXPECT_EQ(kEntries[2], Error(0, 0, "Failed to create new file for scanning\n"));
+}
+
 // One crafted archive per row, one defect per row.
 struct BadArchive
 {
@@ -295,6 +311,10 @@ std::vector<BadArchive> BadArchives()
              PutU32(kBytes, kZip.GetEndRecordOffset() + 12,
                     kZip.GetEndRecordOffset() - kZip.GetDirectoryOffset() + 8);
          },
+         {kUnreadable}},
+        {"a last record of exactly 46 bytes is not walked",
+         [](ZipWriter& kZip) { kZip.AddStored("", ""); },
+         nullptr,
          {kUnreadable}},
         {"signature record of the wrong length",
          [](ZipWriter& kZip) { kZip.SetDigitalSignature("abc"); },

@@ -173,7 +173,7 @@ TEST_F(PackFileManagerTest, EverySpellingAnswersLikeItsNormalForm)
 
 TEST_F(PackFileManagerTest, EntriesLoadAsFilesAndMemory)
 {
-    const std::string kArchive = WriteArchive("data/a.kvf", {{"ten.txt", "0123456789"}});
+    const std::string kArchive = WriteArchive("data/a.kvf", {{"ten.txt", "0123456789"}, {"empty.txt", ""}});
     ASSERT_TRUE(PackFileManager::AddPackFile(kArchive.c_str()));
     const std::string kName = m_kFolder / "data/ten.txt";
 
@@ -190,6 +190,12 @@ TEST_F(PackFileManagerTest, EntriesLoadAsFilesAndMemory)
     std::uint64_t uiSize = 0;
     EXPECT_TRUE(PackFileManager::GetFileSize(kName.c_str(), uiSize));
     EXPECT_EQ(uiSize, 10u);
+
+    // Unlike an empty disk file, an empty entry loads: its buffer is the terminating zero alone.
+    spStream = PackFileManager::LoadFileToMemory((m_kFolder / "data/empty.txt").c_str());
+    ASSERT_TRUE(spStream);
+    EXPECT_EQ(spStream->GetSize(), 1u);
+    EXPECT_EQ(spStream->GetBuffer()[0], '\0');
 }
 
 TEST_F(PackFileManagerTest, DiskFilesLoadWhenNoArchiveHasThem)
@@ -235,11 +241,13 @@ TEST_F(PackFileManagerTest, LooseFilesAtLeastAsNewAsTheArchiveWin)
 TEST_F(PackFileManagerTest, RedirectsCompareLooseFilesInAnotherFolder)
 {
     EnterScratchFolder();
-    m_kFolder.Write("PackFiles.ini", "[Redirect]\na.kvf=..\\Override\nb.kvf=__default\nc.kvf=\n");
+    m_kFolder.Write("PackFiles.ini", "[Redirect]\na.kvf=..\\Override\nb.kvf=__default\nc.kvf=\nd.kvf=" +
+                                         std::string(300, 'x') + "\n");
     const std::string kA =
         WriteArchive("game/data/a.kvf", {{"textures/wall.dds", "packed"}, {"readme.txt", "packed"}});
     const std::string kB = WriteArchive("game/data/b.kvf", {{"b.txt", "packed"}});
     const std::string kC = WriteArchive("game/data/c.kvf", {{"c.txt", "packed"}});
+    const std::string kD = WriteArchive("game/data/d.kvf", {{"d.txt", "packed"}});
     const std::string kRedirected = NiceFolder() + "\\game\\override\\";
 
     // The redirect folder does not exist: every entry is registered under it.
@@ -250,13 +258,15 @@ TEST_F(PackFileManagerTest, RedirectsCompareLooseFilesInAnotherFolder)
     EXPECT_NE(PackFileManager::GetContent((kRedirected + "readme.txt").c_str()), nullptr);
     EXPECT_EQ(PackFileManager::GetContent((m_kFolder / "game/data/readme.txt").c_str()), nullptr);
 
-    // No redirect for the default marker or an empty value.
+    // No redirect for the default marker, an empty value or a value cut to the buffer.
     GetLogger().Clear();
     ASSERT_TRUE(PackFileManager::AddPackFile(kB.c_str()));
     ASSERT_TRUE(PackFileManager::AddPackFile(kC.c_str()));
-    EXPECT_EQ(GetEntries().size(), 2u);
+    ASSERT_TRUE(PackFileManager::AddPackFile(kD.c_str()));
+    EXPECT_EQ(GetEntries().size(), 3u);
     EXPECT_NE(PackFileManager::GetContent((m_kFolder / "game/data/b.txt").c_str()), nullptr);
     EXPECT_NE(PackFileManager::GetContent((m_kFolder / "game/data/c.txt").c_str()), nullptr);
+    EXPECT_NE(PackFileManager::GetContent((m_kFolder / "game/data/d.txt").c_str()), nullptr);
 
     // Once the folder exists, its loose files are compared.
     PackFileManager::ClosePackFiles();
@@ -264,6 +274,22 @@ TEST_F(PackFileManagerTest, RedirectsCompareLooseFilesInAnotherFolder)
     ASSERT_TRUE(PackFileManager::AddPackFile(kA.c_str()));
     EXPECT_EQ(PackFileManager::GetContent((kRedirected + "readme.txt").c_str()), nullptr);
     EXPECT_NE(PackFileManager::GetContent((kRedirected + "textures\\wall.dds").c_str()), nullptr);
+}
+
+// A path without a folder names the archive alone: its keys are the bare entry names, which lookups (made
+// absolute) never reach and the bare-name walk passes over, since only a key's part after a backslash counts.
+TEST_F(PackFileManagerTest, ArchiveNamedWithoutAFolder)
+{
+    WriteArchive("a.kvf", {{"top.txt", "top"}, {"sub/low.txt", "low"}});
+    EnterScratchFolder();
+    ASSERT_TRUE(PackFileManager::AddPackFile("a.kvf"));
+    EXPECT_NE(PackFileManager::GetPackFile("a.kvf"), nullptr);
+    EXPECT_EQ(PackFileManager::GetContentDatabase().GetCount(), 3u); // and the padding entry
+    KvPackFile::Content* pkTop = nullptr;
+    EXPECT_TRUE(PackFileManager::GetContentDatabase().GetAt("top.txt", pkTop));
+    EXPECT_EQ(PackFileManager::GetContentByFilenameOnly("top.txt"), nullptr);
+    EXPECT_NE(PackFileManager::GetContentByFilenameOnly("low.txt"), nullptr);
+    EXPECT_EQ(PackFileManager::GetContent("top.txt"), nullptr);
 }
 
 TEST_F(PackFileManagerTest, TheArchiveAddedLaterWins)
