@@ -40,6 +40,9 @@ TEST_F(KvPackFileContentTest, ReadsFromThePositionAndStopsAtTheEnd)
     EXPECT_EQ(Read(2), "he");
     EXPECT_EQ(Read(10), std::string("llo\0", 4));
     EXPECT_EQ(Read(10), "");
+    m_pkContent->Seek(0, NiFile::ms_iSeekSet);
+    EXPECT_EQ(m_pkContent->Read(nullptr, 3), 0u); // no buffer: nothing read, the position stays
+    EXPECT_EQ(Read(1), "h");
     EXPECT_EQ(m_pkContent->Write("x", 1), 0u);
     EXPECT_STREQ(reinterpret_cast<const char*>(m_pkContent->GetContent()), "hello");
 }

@@ -206,6 +206,10 @@ TEST_F(StreamingUncompressorTest, CorruptAndTruncatedDataFail)
                                             static_cast<unsigned int>(kCompressed.size() / 2), spOutput));
     // The padding bytes 'p' (0x70) start a stored block whose length check fails.
     EXPECT_FALSE(spUncompressor->Uncompress(m_hFile, 0, 100, spOutput));
+    // No output stream: refused before anything is read.
+    EXPECT_FALSE(spUncompressor->Uncompress(m_hFile, uiOffset, static_cast<unsigned int>(kCompressed.size()),
+                                            nullptr));
+    EXPECT_FALSE(spUncompressor->IsActive());
     EXPECT_EQ(GetEntries(),
               (std::vector<LogEntry>{
                   Error(0, 0, "Error while decompressing data: <none>\n"),

@@ -20,7 +20,7 @@ KvPackFileContent::operator bool() const
 unsigned int KvPackFileContent::Read(void* pvBuffer, unsigned int uiBytes)
 {
     const unsigned int uiSize = GetSize();
-    if (m_uiPosition >= uiSize)
+    if (m_uiPosition >= uiSize || !pvBuffer)
         return 0;
     const unsigned int uiCount = uiBytes < uiSize - m_uiPosition ? uiBytes : uiSize - m_uiPosition;
     std::memcpy(pvBuffer, m_spBuffer->GetBuffer() + m_uiPosition, uiCount);

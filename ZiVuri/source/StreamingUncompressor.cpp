@@ -120,7 +120,7 @@ unsigned int StreamingUncompressor::GetAllocSize(unsigned int uiSize)
 bool StreamingUncompressor::Uncompress(void* pvFileHandle, unsigned int uiOffset,
                                        unsigned int uiCompressedSize, MemoryStream* pkOutput)
 {
-    if (IsActive())
+    if (IsActive() || !pkOutput)
         return false;
     if (!InitZlibData() || !AllocateReadBuffer(uiCompressedSize) || !InitOverlapped(uiOffset))
         return false;
