@@ -345,11 +345,16 @@ TEST_F(FileTest, ClosedFilesReportAnInvalidHandle)
     EXPECT_EQ(spFile->Read(1, &c), File::RV_INVALID_HANDLE);
     EXPECT_EQ(spFile->GetSize(uiSize), File::RV_INVALID_HANDLE);
     EXPECT_EQ(uiSize, 0xFFFFFFFFu);
+    int iPosition = 7;
+    EXPECT_EQ(spFile->GetCurrentPosition(iPosition), File::RV_INVALID_HANDLE);
+    EXPECT_EQ(iPosition, 7);
     const char* pcInvalid = "The handle is invalid.\r\n";
     EXPECT_EQ(GetEntries(), (std::vector<LogEntry>{
                                 Error(0, 0, "Failed to read from file - error\n"),
                                 Error(0, 3, SystemError(187, "ReadFile", 6, pcInvalid)),
                                 Error(0, 0, "Failed to get the file-size\n"),
                                 Error(0, 3, SystemError(273, "GetFileSizeEx", 6, pcInvalid)),
+                                Error(0, 0, "Failed to retrieve the current position in file\n"),
+                                Error(0, 3, SystemError(259, "SetFilePointerEx", 6, pcInvalid)),
                             }));
 }

@@ -2,6 +2,7 @@
 #include "support/CapturingLogger.h"
 
 #include <cstring>
+#include <cwchar>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -131,11 +132,13 @@ TEST_F(PathModuleTest, MakeRelativeLeadsFromTheExecutablesFolder)
 
     std::strcpy(acPath, "c:\\elsewhere");
     EXPECT_EQ(Path::MakeRelative(acPath, sizeof(acPath), nullptr), nullptr);
-    EXPECT_EQ(GetEntries(),
-              (std::vector<LogEntry>{
-                  Error(0, 3,
-                        SystemError(122, "PathRelativePathTo", 17,
-                                    "The system cannot move the file to a different disk drive.\r\n"))}));
+    wchar_t awcPath[Path::BUFFER_SIZE] = L"c:\\elsewhere";
+    EXPECT_EQ(Path::MakeRelative(awcPath, Path::BUFFER_SIZE, nullptr), nullptr);
+    const char* const pcOtherDrive = "The system cannot move the file to a different disk drive.\r\n";
+    EXPECT_EQ(GetEntries(), (std::vector<LogEntry>{
+                                Error(0, 3, SystemError(122, "PathRelativePathTo", 17, pcOtherDrive)),
+                                Error(0, 3, SystemError(137, "PathRelativePathTo", 17, pcOtherDrive)),
+                            }));
 }
 
 TEST_F(PathModuleTest, ModulesAreNamedByAnAddressInside)
@@ -180,7 +183,14 @@ TEST_F(PathModuleTest, AJoinThatDoesNotFitKeepsTheName)
     std::strcpy(acPath, kLong.c_str());
     EXPECT_EQ(Path::MakeAbsolute(acPath, sizeof(acPath), nullptr), acPath);
     EXPECT_EQ(std::string(acPath), kLong);
-    EXPECT_EQ(GetEntries(),
-              (std::vector<LogEntry>{Error(
-                  0, 3, SystemError(90, "PathAppend", 206, "The filename or extension is too long.\r\n"))}));
+    wchar_t awcPath[Path::BUFFER_SIZE];
+    const std::wstring kWideLong(258, L'x');
+    std::wcscpy(awcPath, kWideLong.c_str());
+    EXPECT_EQ(Path::MakeAbsolute(awcPath, Path::BUFFER_SIZE, nullptr), awcPath);
+    EXPECT_EQ(std::wstring(awcPath), kWideLong);
+    const char* const pcTooLong = "The filename or extension is too long.\r\n";
+    EXPECT_EQ(GetEntries(), (std::vector<LogEntry>{
+                                Error(0, 3, SystemError(90, "PathAppend", 206, pcTooLong)),
+                                Error(0, 3, SystemError(108, "PathAppend", 206, pcTooLong)),
+                            }));
 }
