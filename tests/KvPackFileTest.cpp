@@ -532,6 +532,38 @@ TEST_F(KvPackFileTest, ShortDeflatedEntryIsAcceptedWithZeroedTail)
     EXPECT_TRUE(GetEntries().empty());
 }
 
+// An archive opened and closed by hand, as a host deriving from it may do.
+class ClosableArchive : public KvPackFile
+{
+public:
+    explicit ClosableArchive(const char* pcName) : KvPackFile(pcName) {}
+    using KvPackFile::Close;
+    using KvPackFile::Open;
+};
+
+TEST_F(KvPackFileTest, ClosedArchiveYieldsNoContent)
+{
+    ZipWriter kZip;
+    kZip.AddStored("a.txt", TEXT);
+    kZip.AddDeflated("b.txt", Repeat(TEXT, 3));
+    const std::string kPath = WriteArchive(kZip.Build());
+    NiPointer<ClosableArchive> spArchive = new ClosableArchive(kPath.c_str());
+    ASSERT_EQ(spArchive->Open(kPath.c_str(), File::ACCESS_READ, File::OM_OPEN_EXISTING,
+                              File::OF_SEQUENTIAL | File::OF_ASYNCHRONOUS),
+              File::RV_OK);
+    ASSERT_EQ(spArchive->GetContents().GetSize(), 2u);
+    const KvPackFile::Content* pkEntry = spArchive->GetContents().GetAt(1);
+    KvPackFileContent* pkContent = spArchive->GetContent(pkEntry);
+    ASSERT_NE(pkContent, nullptr);
+
+    spArchive->Close();
+    EXPECT_EQ(spArchive->GetContents().GetSize(), 0u);
+    EXPECT_EQ(spArchive->GetContent(pkEntry), nullptr);
+    // What was extracted before lives on in its own buffer.
+    EXPECT_EQ(Extracted(pkContent), Repeat(TEXT, 3) + std::string(1, '\0'));
+    EXPECT_TRUE(GetEntries().empty());
+}
+
 // Archives made by Debian's zip tool: extra fields that differ between local and central headers,
 // folder entries, stored and deflated entries.
 TEST_F(KvPackFileTest, ReadsArchivesMadeByTheZipTool)
