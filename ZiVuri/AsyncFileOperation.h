@@ -39,9 +39,10 @@ public:
     unsigned int GetBytesTransferred();
     bool IsActive() const;
 
-protected:
+    // Waits for a transfer still running. Public so that an operation may also live on the stack.
     ~AsyncFileOperation() override;
 
+protected:
     bool InitOverlapped(unsigned int uiOffset);
     void DestroyOverlapped();
 

@@ -89,6 +89,9 @@ public:
     // Attribute bits (0x10: a folder) and times of a file or folder on disk; outputs untouched on failure.
     static eReturnValues GetFileInformation(const char* pcName, std::uint32_t& uiAttributes,
                                             FILETIME& kCreation, FILETIME& kLastAccess, FILETIME& kLastWrite);
+    // The same for callers that keep the attribute word as an unsigned long, as the Windows interface does.
+    static eReturnValues GetFileInformation(const char* pcName, unsigned long& ulAttributes,
+                                            FILETIME& kCreation, FILETIME& kLastAccess, FILETIME& kLastWrite);
     // Creates the folder and every missing folder above it; an existing folder is a failure too.
     static eReturnValues CreateFolder(const char* pcPath);
 

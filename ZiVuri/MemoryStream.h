@@ -28,7 +28,8 @@ public:
     const char* GetBuffer() const { return m_pBuffer; }
     unsigned int GetSize() const { return m_uiSize; }
 
-protected:
+    // Public so that a stream may also live on the stack or inside another object; one handed to an
+    // NiPointer is destroyed by its last reference.
     ~MemoryStream() override;
 
 private:

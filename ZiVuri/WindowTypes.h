@@ -17,6 +17,10 @@ struct RECT
 // An opaque window handle.
 typedef struct HWND__* HWND;
 
+// A module (the executable or a loaded library), named by an address inside it as the system's module
+// handle is; null means the executable.
+typedef void* HINSTANCE;
+
 // Where there is no window system of its own, the host tells the library a window's client rectangle:
 // true with the rectangle filled in, false when the window is unknown.
 typedef bool (*ClientRectProvider)(HWND hWnd, RECT& kClientRect);

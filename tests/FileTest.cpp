@@ -286,6 +286,10 @@ TEST_F(FileTest, NameQueriesMapPlatformErrors)
               File::RV_FILE_NOT_FOUND);
     EXPECT_EQ(uiAttributes, 7u);
     EXPECT_EQ(korvo::FileTimeToUInt64(kWrite), korvo::FileTimeToUInt64(kBefore));
+    unsigned long ulAttributes = 0;
+    EXPECT_EQ(File::GetFileInformation((m_kDir / "data").c_str(), ulAttributes, kCreation, kAccess, kWrite),
+              File::RV_OK);
+    EXPECT_EQ(ulAttributes & 0x10u, 0x10u);
     EXPECT_EQ(File::GetFileTimes((m_kDir / "data/file.txt").c_str(), kCreation, kAccess, kWrite),
               File::RV_OK);
 

@@ -9,6 +9,8 @@ using korvo::MemoryStreamPtr;
 
 TEST(MemoryStream, EmptyWhenSizeIsZero)
 {
+    korvo::MemoryStream kOnStack(0);
+    EXPECT_EQ(kOnStack.GetBuffer(), nullptr);
     MemoryStreamPtr spStream = new MemoryStream(0);
     EXPECT_EQ(spStream->GetSize(), 0u);
     EXPECT_EQ(spStream->GetBuffer(), nullptr);

@@ -272,6 +272,17 @@ File::eReturnValues File::GetFileInformation(const char* pcName, std::uint32_t& 
     return RV_OK;
 }
 
+File::eReturnValues File::GetFileInformation(const char* pcName, unsigned long& ulAttributes,
+                                             FILETIME& kCreation, FILETIME& kLastAccess, FILETIME& kLastWrite)
+{
+    std::uint32_t uiAttributes = 0;
+    const eReturnValues eResult =
+        GetFileInformation(pcName, uiAttributes, kCreation, kLastAccess, kLastWrite);
+    if (eResult == RV_OK)
+        ulAttributes = uiAttributes;
+    return eResult;
+}
+
 File::eReturnValues File::CreateFolder(const char* pcPath)
 {
     const std::uint32_t uiResult = platform::FolderCreate(pcPath);

@@ -110,7 +110,7 @@ void MakeNiceImpl(Char* pcDst, unsigned int uiDstSize, const Char* pcSrc, bool b
 }
 
 // The module's full name into a work buffer; false after reporting the failure.
-bool ReadModuleName(char* pcName, void* hModule, unsigned int uiLine)
+bool ReadModuleName(char* pcName, HINSTANCE hModule, unsigned int uiLine)
 {
     const std::uint32_t uiLength = platform::GetModuleFileNameOf(hModule, pcName, Path::BUFFER_SIZE);
     if (uiLength == 0 || uiLength >= Path::BUFFER_SIZE)
@@ -121,7 +121,7 @@ bool ReadModuleName(char* pcName, void* hModule, unsigned int uiLine)
     return true;
 }
 
-bool ReadModuleName(wchar_t* pwcName, void* hModule, unsigned int uiLine)
+bool ReadModuleName(wchar_t* pwcName, HINSTANCE hModule, unsigned int uiLine)
 {
     char acName[Path::BUFFER_SIZE];
     if (!ReadModuleName(acName, hModule, uiLine))
@@ -146,7 +146,7 @@ template <class Char> Char* FolderEnd(Char* pcName)
 }
 
 template <class Char>
-const Char* MakeAbsoluteImpl(Char* pcPath, unsigned int uiSize, void* hModule, unsigned int uiModuleLine,
+const Char* MakeAbsoluteImpl(Char* pcPath, unsigned int uiSize, HINSTANCE hModule, unsigned int uiModuleLine,
                              unsigned int uiAppendLine)
 {
     if (!pcPath || platform::IsRootedPath(pcPath))
@@ -165,7 +165,7 @@ const Char* MakeAbsoluteImpl(Char* pcPath, unsigned int uiSize, void* hModule, u
 }
 
 template <class Char>
-const Char* MakeRelativeImpl(Char* pcPath, unsigned int uiSize, void* hModule, unsigned int uiModuleLine,
+const Char* MakeRelativeImpl(Char* pcPath, unsigned int uiSize, HINSTANCE hModule, unsigned int uiModuleLine,
                              unsigned int uiRelativeLine)
 {
     if (!pcPath)
@@ -200,7 +200,7 @@ void Path::MakeNice(wchar_t* pwcDst, unsigned int uiDstSize, const wchar_t* pwcS
     MakeNiceImpl(pwcDst, uiDstSize, pwcSrc, false);
 }
 
-const char* Path::GetModulePath(char* pcBuffer, unsigned int uiSize, void* hModule)
+const char* Path::GetModulePath(char* pcBuffer, unsigned int uiSize, HINSTANCE hModule)
 {
     char acName[BUFFER_SIZE];
     if (!pcBuffer || !ReadModuleName(acName, hModule, LINE_MODULE_NAME))
@@ -209,7 +209,7 @@ const char* Path::GetModulePath(char* pcBuffer, unsigned int uiSize, void* hModu
     return pcBuffer;
 }
 
-const wchar_t* Path::GetModulePath(wchar_t* pwcBuffer, unsigned int uiSize, void* hModule)
+const wchar_t* Path::GetModulePath(wchar_t* pwcBuffer, unsigned int uiSize, HINSTANCE hModule)
 {
     wchar_t awcName[BUFFER_SIZE];
     if (!pwcBuffer || !ReadModuleName(awcName, hModule, LINE_MODULE_NAME_WIDE))
@@ -218,22 +218,22 @@ const wchar_t* Path::GetModulePath(wchar_t* pwcBuffer, unsigned int uiSize, void
     return pwcBuffer;
 }
 
-const char* Path::MakeAbsolute(char* pcPath, unsigned int uiSize, void* hModule)
+const char* Path::MakeAbsolute(char* pcPath, unsigned int uiSize, HINSTANCE hModule)
 {
     return MakeAbsoluteImpl(pcPath, uiSize, hModule, LINE_MODULE_NAME, LINE_APPEND);
 }
 
-const wchar_t* Path::MakeAbsolute(wchar_t* pwcPath, unsigned int uiSize, void* hModule)
+const wchar_t* Path::MakeAbsolute(wchar_t* pwcPath, unsigned int uiSize, HINSTANCE hModule)
 {
     return MakeAbsoluteImpl(pwcPath, uiSize, hModule, LINE_MODULE_NAME_WIDE, LINE_APPEND_WIDE);
 }
 
-const char* Path::MakeRelative(char* pcPath, unsigned int uiSize, void* hModule)
+const char* Path::MakeRelative(char* pcPath, unsigned int uiSize, HINSTANCE hModule)
 {
     return MakeRelativeImpl(pcPath, uiSize, hModule, LINE_MODULE_NAME, LINE_RELATIVE);
 }
 
-const wchar_t* Path::MakeRelative(wchar_t* pwcPath, unsigned int uiSize, void* hModule)
+const wchar_t* Path::MakeRelative(wchar_t* pwcPath, unsigned int uiSize, HINSTANCE hModule)
 {
     return MakeRelativeImpl(pwcPath, uiSize, hModule, LINE_MODULE_NAME_WIDE, LINE_RELATIVE_WIDE);
 }
