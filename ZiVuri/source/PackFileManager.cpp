@@ -13,8 +13,8 @@
 #include "platform/Profile.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
-#include <string>
 #include <utility>
 
 namespace korvo
@@ -251,28 +251,34 @@ bool PackFileManager::AddPackFile(const char* pcPath)
     if (kContents.GetSize() == 0 ||
         !ms_ContentIndex.AddBlock(kContents.GetBase(), kContents.GetSize(), uiFirstId))
         return true;
-    // The full names share one block, as the archive's own names did.
+    // The full names share one block, as the archive's own names did; they are put together in a buffer
+    // with room for the base folder and the longest entry name (a 16-bit length).
+    const std::size_t uiBaseLength = std::strlen(acBase);
+    std::unique_ptr<char[]> spFullName(new (std::nothrow) char[uiBaseLength + 0x10000]);
+    if (!spFullName)
+        return true;
+    char* pcFullName = spFullName.get();
+    std::memcpy(pcFullName, acBase, uiBaseLength);
     TStringBlock<char> kFullNames;
-    kFullNames.Reserve(kContents.GetSize(), FullNamesLength(kContents, std::strlen(acBase)));
-    std::string kFullName;
+    kFullNames.Reserve(kContents.GetSize(), FullNamesLength(kContents, uiBaseLength));
     for (unsigned int ui = 0; ui < kContents.GetSize(); ++ui)
     {
         KvPackFile::Content* pkContent = kContents.GetAt(ui);
         if (!pkContent)
             continue;
-        kFullName.assign(acBase);
-        kFullName.append(static_cast<const char*>(pkContent->m_Name));
-        if (bCompareWithDisk && IsLooseFileNewer(kFullName.c_str(), kArchiveTime))
+        const std::size_t uiNameLength = pkContent->m_Name.GetLength();
+        std::memcpy(pcFullName + uiBaseLength, pkContent->m_Name.GetString(), uiNameLength + 1);
+        if (bCompareWithDisk && IsLooseFileNewer(pcFullName, kArchiveTime))
         {
             // The entry keeps its own name, moved beside the full names so that the block of the
             // archive's own names can go.
             TString<char> kOwnName;
-            if (kFullNames.Make(pkContent->m_Name, pkContent->m_Name.GetLength(), kOwnName))
+            if (kFullNames.Make(pkContent->m_Name, uiNameLength, kOwnName))
                 pkContent->m_Name = std::move(kOwnName);
             continue;
         }
         // Without memory for its name an entry cannot be looked up, so it stays unregistered.
-        if (kFullNames.Make(kFullName.c_str(), kFullName.size(), pkContent->m_Name))
+        if (kFullNames.Make(pcFullName, uiBaseLength + uiNameLength, pkContent->m_Name))
             RegisterContent(pkContent, uiFirstId + ui);
     }
     return true;
