@@ -3,6 +3,7 @@
 #include "ZiVuriExport.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace korvo
 {
@@ -11,12 +12,12 @@ namespace korvo
 class ZIVURI_API Bitstring
 {
 public:
-    static const std::uint32_t ms_BitsPerElem;
+    static constexpr std::uint32_t ms_BitsPerElem = 32;
     // Entry k keeps the k lowest bits; entry 0 keeps the whole word.
     static const std::uint32_t ms_BitMaskTab[32];
 
     Bitstring();
-    explicit Bitstring(unsigned int uiNumBits);
+    Bitstring(unsigned int uiNumBits);
     Bitstring(const Bitstring& kOther);
     ~Bitstring();
 
@@ -43,6 +44,13 @@ public:
     void GetContents(unsigned int& uiNumElements, unsigned int& uiNumBits,
                      const std::uint32_t*& puiData) const;
     bool SetContents(unsigned int uiNumElements, unsigned int uiNumBits, const std::uint32_t* puiData);
+    // For callers that keep the words as unsigned long: only the low 32 bits of each are taken. A
+    // template, so that a null pointer constant still picks the form above.
+    template <typename Word, typename = std::enable_if_t<std::is_same<Word, unsigned long>::value>>
+    bool SetContents(unsigned int uiNumElements, unsigned int uiNumBits, const Word* pulData)
+    {
+        return SetContentsFromLongs(uiNumElements, uiNumBits, pulData);
+    }
 
 private:
     enum eOperation
@@ -55,6 +63,10 @@ private:
     void ReleaseResources();
     unsigned int CalcBufferSize(unsigned int uiNumBits) const;
     void MaskLastElement();
+    bool SetContentsFromLongs(unsigned int uiNumElements, unsigned int uiNumBits,
+                              const unsigned long* pulData);
+    template <typename Word>
+    bool CopyContents(unsigned int uiNumElements, unsigned int uiNumBits, const Word* pData);
     static bool Combine(Bitstring& kResult, const Bitstring& kA, const Bitstring& kB, eOperation eOp);
 
     unsigned int m_NumElements;

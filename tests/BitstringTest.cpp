@@ -176,6 +176,24 @@ TEST(Bitstring, SetContentsChecksTheWordCountAndMasks)
     EXPECT_FALSE(kBits.SetContents(2, 40, nullptr));
 }
 
+TEST(Bitstring, SetContentsTakesUnsignedLongWords)
+{
+    static_assert(Bitstring::ms_BitsPerElem == 32, "a word constant usable at compile time");
+    // Only the low 32 bits of each word count, however wide long is.
+    const unsigned long aulWords[2] = {~0ul, ~0ul};
+    Bitstring kBits = 8;
+    EXPECT_FALSE(kBits.SetContents(1, 40, aulWords));
+    ASSERT_TRUE(kBits.SetContents(2, 40, aulWords));
+    EXPECT_EQ(kBits.GetSize(), 40u);
+    EXPECT_EQ(Word(kBits, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Word(kBits, 1), 0xFFu);
+    EXPECT_FALSE(kBits.SetContents(2, 40, static_cast<const unsigned long*>(nullptr)));
+
+    // A null pointer constant still has one form to go to.
+    ASSERT_TRUE(kBits.SetContents(0, 0, 0));
+    EXPECT_EQ(kBits.GetAllocatedSize(), 0u);
+}
+
 TEST(Bitstring, CopiesOwnTheirWords)
 {
     Bitstring kSource = MakeBits(40, {2, 38});

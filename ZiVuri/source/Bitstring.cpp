@@ -6,8 +6,6 @@
 
 namespace korvo
 {
-const std::uint32_t Bitstring::ms_BitsPerElem = 32;
-
 const std::uint32_t Bitstring::ms_BitMaskTab[32] = {
     0xFFFFFFFFu, 0x00000001u, 0x00000003u, 0x00000007u, 0x0000000Fu, 0x0000001Fu, 0x0000003Fu, 0x0000007Fu,
     0x000000FFu, 0x000001FFu, 0x000003FFu, 0x000007FFu, 0x00000FFFu, 0x00001FFFu, 0x00003FFFu, 0x00007FFFu,
@@ -195,7 +193,8 @@ void Bitstring::GetContents(unsigned int& uiNumElements, unsigned int& uiNumBits
     puiData = m_Data;
 }
 
-bool Bitstring::SetContents(unsigned int uiNumElements, unsigned int uiNumBits, const std::uint32_t* puiData)
+template <typename Word>
+bool Bitstring::CopyContents(unsigned int uiNumElements, unsigned int uiNumBits, const Word* pData)
 {
     if (uiNumBits == 0)
     {
@@ -203,14 +202,27 @@ bool Bitstring::SetContents(unsigned int uiNumElements, unsigned int uiNumBits, 
         return true;
     }
     const unsigned int uiNeeded = CalcBufferSize(uiNumBits);
-    if (uiNumElements < uiNeeded || !puiData)
+    if (uiNumElements < uiNeeded || !pData)
         return false;
-    if (puiData == m_Data)
+    // Our own words are already in place.
+    if (static_cast<const void*>(pData) == m_Data)
         return SetSize(uiNumBits);
     if (!SetSize(uiNumBits))
         return false;
-    std::memcpy(m_Data, puiData, uiNeeded * sizeof(std::uint32_t));
+    std::transform(pData, pData + uiNeeded, m_Data,
+                   [](Word uiWord) { return static_cast<std::uint32_t>(uiWord); });
     MaskLastElement();
     return true;
+}
+
+bool Bitstring::SetContents(unsigned int uiNumElements, unsigned int uiNumBits, const std::uint32_t* puiData)
+{
+    return CopyContents(uiNumElements, uiNumBits, puiData);
+}
+
+bool Bitstring::SetContentsFromLongs(unsigned int uiNumElements, unsigned int uiNumBits,
+                                     const unsigned long* pulData)
+{
+    return CopyContents(uiNumElements, uiNumBits, pulData);
 }
 } // namespace korvo
