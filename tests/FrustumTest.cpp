@@ -100,6 +100,14 @@ TEST(Frustum, SpheresCountWhenTheyCrossTheBoundary)
     EXPECT_EQ(kFrustum.BoundInside(kOutside, 0.0f), 59);
     EXPECT_EQ(kFrustum.SphereInside(kSmall, 0.0f), 59);
     EXPECT_TRUE(kFrustum.IsInside(kOutside, 0.5f));
+
+    // A sphere is built and read like the engine's bound.
+    Sphere kBuilt(kCenter, 0.5f);
+    EXPECT_EQ(kFrustum.SphereInside(kBuilt, 0.0f), 59);
+    kBuilt.SetCenterAndRadius(kBuilt.GetCenter(), 2.0f);
+    EXPECT_EQ(kBuilt.GetRadius(), 2.0f);
+    EXPECT_EQ(kFrustum.SphereInside(kBuilt, 0.0f), Frustum::INSIDE);
+    static_assert(Frustum::INSIDE == 63, "the all-planes mask is a compile-time constant");
 }
 
 TEST(Frustum, NaNPassesTheTestsButSetsNoBits)

@@ -14,8 +14,6 @@ float SignedDistance(const NiPlane& kPlane, const NiPoint3& kPoint)
 }
 } // namespace
 
-const unsigned char Frustum::INSIDE = 0x3F;
-
 Frustum::Frustum() : m_HorizontalAngle(0.0f), m_VerticalAngle(0.0f), m_Near(0.0f), m_Far(0.0f)
 {
     m_Transform.MakeIdentity();

@@ -6,8 +6,6 @@
 
 namespace korvo
 {
-const float ResponseCurve::INVALID_VALUE = -10.0f;
-
 ResponseCurve::ResponseCurve(unsigned int uiNumEntries, const float* pfEntries)
     : m_NumEntries(0), m_Entries(nullptr), m_MinValue(0.0f), m_MaxValue(0.0f), m_Step(0.0f), m_InvStep(0.0f)
 {
