@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Rectanglef.h"
 #include "WindowTypes.h"
 #include "ZiVuriExport.h"
 
@@ -7,15 +8,6 @@
 
 namespace korvo
 {
-// A rectangle in virtual pixels: left, top, right, bottom.
-struct Rectanglef
-{
-    float left;
-    float top;
-    float right;
-    float bottom;
-};
-
 // A screen rectangle in normalised coordinates, 0 to 1 across the screen on both axes. Layouts are
 // written against a virtual resolution and converted. With the flip flag a vertical value v becomes
 // 1 - v, so that normalised coordinates grow upwards as screen-space geometry expects.
@@ -78,7 +70,7 @@ public:
     float m_Right;
     float m_Bottom;
 
-protected:
+    // Both 1024 x 768 when the library is loaded.
     static NiPoint2 ms_VirtualResolution;
     static NiPoint2 ms_RealResolution;
 

@@ -1,4 +1,5 @@
 #include "ScreenPosition.h"
+#include "Rectanglef.h"
 
 #include "support/CapturingLogger.h"
 #include "support/PlatformKind.h"
@@ -61,6 +62,8 @@ TEST_F(ScreenPositionTest, ConstantsAndConstructors)
     EXPECT_NE(ScreenPosition(0, 0, 1, 1), ScreenPosition(0, 0, 1, 0.5f));
     EXPECT_EQ(ScreenPosition::GetVirtualResolution(), NiPoint2(1024.0f, 768.0f));
     EXPECT_EQ(ScreenPosition::GetRealResolution(), NiPoint2(1024.0f, 768.0f));
+    EXPECT_EQ(&ScreenPosition::ms_VirtualResolution, &ScreenPosition::GetVirtualResolution());
+    EXPECT_EQ(&ScreenPosition::ms_RealResolution, &ScreenPosition::GetRealResolution());
 }
 
 TEST_F(ScreenPositionTest, ResolutionsAreStoredAsGiven)
