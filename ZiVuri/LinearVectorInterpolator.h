@@ -15,7 +15,7 @@ class ZIVURI_API LinearVectorInterpolator
 public:
     // Holds the value until BeginInterpolation: the destination is the same value and the duration 0,
     // starting at the end of time.
-    explicit LinearVectorInterpolator(const NiPoint3& kValue);
+    LinearVectorInterpolator(const NiPoint3& kValue);
 
     void BeginInterpolation(const NiPoint3& kSource, const NiPoint3& kDest, float fStartTime,
                             float fDuration);

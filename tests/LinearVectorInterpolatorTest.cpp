@@ -137,7 +137,7 @@ TEST(LinearVectorInterpolator, UnitResultsForDirections)
 
 TEST(LinearVectorInterpolator, NeverStartedHoldsItsValue)
 {
-    const LinearVectorInterpolator kInterpolator(NiPoint3(1.0f, 2.0f, 3.0f));
+    const LinearVectorInterpolator kInterpolator = NiPoint3(1.0f, 2.0f, 3.0f);
     EXPECT_EQ(kInterpolator.GetSourceValue(), NiPoint3(1, 2, 3));
     EXPECT_EQ(kInterpolator.GetDestValue(), NiPoint3(1, 2, 3));
     EXPECT_EQ(kInterpolator.Update(0.0f, true), NiPoint3(1, 2, 3));
