@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +20,9 @@ template <class T> class TStringBlock;
 // heap when the block's last record is released. Count and text share one block, and large tables of
 // names (pack archives) share blocks, because such tables pay per allocation.
 //
-// Comparing with == is not offered: the text converts to a pointer, and each user compares in its own
-// way (a missing text matching nothing); Equals is the exact byte comparison.
+// Comparing with == compares the texts byte for byte, as Equals does (a missing text matches nothing, so
+// that two names never match by both being absent); only == nullptr asks for a missing text. The text
+// also converts to a pointer, so each user may compare in its own way.
 template <class T> class TString
 {
 public:
@@ -93,10 +95,16 @@ public:
         return *pOwn == *pText;
     }
 
-    bool operator==(const TString&) const = delete;
-    bool operator!=(const TString&) const = delete;
-    bool operator==(const T*) const = delete;
-    bool operator!=(const T*) const = delete;
+    bool operator==(const TString& kOther) const { return Equals(kOther.GetString()); }
+    bool operator!=(const TString& kOther) const { return !Equals(kOther.GetString()); }
+    bool operator==(const T* pText) const { return Equals(pText); }
+    bool operator!=(const T* pText) const { return !Equals(pText); }
+    bool operator==(std::nullptr_t) const { return IsNull(); }
+    bool operator!=(std::nullptr_t) const { return !IsNull(); }
+    friend bool operator==(const T* pText, const TString& kString) { return kString.Equals(pText); }
+    friend bool operator!=(const T* pText, const TString& kString) { return !kString.Equals(pText); }
+    friend bool operator==(std::nullptr_t, const TString& kString) { return kString.IsNull(); }
+    friend bool operator!=(std::nullptr_t, const TString& kString) { return !kString.IsNull(); }
 
 private:
     friend class TStringBlock<T>;

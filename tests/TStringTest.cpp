@@ -70,6 +70,25 @@ TEST(TString, EqualsComparesBytesExactly)
     EXPECT_FALSE(kName.Equals(nullptr));
 }
 
+TEST(TString, EqualityComparesTextAndOnlyNullptrMatchesNoText)
+{
+    const TString<char> kName("Data\\Wall.dds");
+    const TString<char> kCopy(kName);
+    const TString<char> kNone;
+    EXPECT_TRUE(kName == "Data\\Wall.dds");
+    EXPECT_TRUE("Data\\Wall.dds" == kName);
+    EXPECT_TRUE(kName != "data\\wall.dds");
+    EXPECT_TRUE(kName == TString<char>("Data\\Wall.dds")); // another record, the same text
+    EXPECT_TRUE(kName == kCopy);
+    EXPECT_EQ(kName, "Data\\Wall.dds");
+    EXPECT_FALSE(kNone == kNone); // a missing text matches nothing
+    EXPECT_FALSE(kNone == "");
+    EXPECT_TRUE(kNone == nullptr);
+    EXPECT_TRUE(nullptr == kNone);
+    EXPECT_TRUE(kName != nullptr);
+    EXPECT_FALSE(kName == static_cast<const char*>(nullptr));
+}
+
 TEST(TString, CountsStayExactUnderConcurrentCopies)
 {
     TString<char> kShared("shared");
