@@ -42,17 +42,21 @@ public:
     // Waits for a transfer still running. Public so that an operation may also live on the stack.
     ~AsyncFileOperation() override;
 
+    // True where transfers can run asynchronously (Windows 2000 or later; positioned transfers elsewhere).
+    static bool AreAsyncOpsPossible();
+
 protected:
     bool InitOverlapped(unsigned int uiOffset);
     void DestroyOverlapped();
 
-private:
-    static bool AreAsyncOpsPossible();
-    bool Start(File* pkFile, unsigned int uiOffset, MemoryStream* pkStream, bool bRead);
-
+    // The file's handle once a transfer started (all bits set before), the stream moved, and the
+    // transfer record.
     void* m_hFile;
     NiPointer<MemoryStream> m_spStream;
     Overlapped m_Overlapped;
+
+private:
+    bool Start(File* pkFile, unsigned int uiOffset, MemoryStream* pkStream, bool bRead);
 };
 
 typedef NiPointer<AsyncFileOperation> AsyncFileOperationPtr;

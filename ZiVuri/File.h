@@ -35,6 +35,11 @@ public:
         ACCESS_WRITE = 2,
         ACCESS_READ_WRITE = 3,
     };
+    // Access bits combine to an access mode: ACCESS_READ | ACCESS_WRITE is ACCESS_READ_WRITE.
+    friend constexpr eAccess operator|(eAccess eLeft, eAccess eRight)
+    {
+        return static_cast<eAccess>(static_cast<int>(eLeft) | static_cast<int>(eRight));
+    }
 
     enum eOpenMode
     {
@@ -95,6 +100,10 @@ public:
     // Creates the folder and every missing folder above it; an existing folder is a failure too.
     static eReturnValues CreateFolder(const char* pcPath);
 
+    // The result for a platform error code: 5, 2, 3 and 6 have their own values, every other code
+    // (0 included) is RV_UNKNOWN_ERROR.
+    static eReturnValues ReturnValueFromError(unsigned int uiError);
+
 protected:
     File();
     ~File() override;
@@ -107,7 +116,6 @@ protected:
     CriticalSection m_Lock;
 
 private:
-    static eReturnValues ReturnValueFromError(unsigned int uiError);
     static eReturnValues ReturnValueFromLastError();
 };
 

@@ -41,6 +41,11 @@ protected:
     virtual bool FileCallback(const char* pcFileName);
     bool FindInDirectory();
 
+    // The pattern being searched (normal form), the scratch of a descent, and the entry being visited.
+    char m_SearchString[BUFFER_SIZE];
+    char m_Scratch[BUFFER_SIZE];
+    FindData m_FindData;
+
 private:
     void SetSearchString(const char* pcSearch);
     // Runs one enumeration of the search string; true when the callback stopped it. A start that fails with
@@ -49,9 +54,5 @@ private:
                    bool* pbStarted = nullptr);
     bool Descend(Callback pfnCallback, void* pvUserData);
     static bool VirtualCallback(const char* pcFileName, FileFinder* pkFinder, void* pvUserData);
-
-    char m_SearchString[BUFFER_SIZE];
-    char m_Scratch[BUFFER_SIZE];
-    FindData m_FindData;
 };
 } // namespace korvo

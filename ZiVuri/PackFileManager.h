@@ -11,6 +11,7 @@
 #include <NiTStringPointerMap.h>
 
 #include <cstdint>
+#include <type_traits>
 
 namespace korvo
 {
@@ -41,6 +42,16 @@ public:
     static KvPackFileContent* GetFile(const char* pcName);
     static NiPointer<MemoryStream> LoadFileToMemory(const char* pcName);
     static bool GetFileSize(const char* pcName, std::uint64_t& uiSize);
+    // The same for callers that keep the size as an unsigned long long where that is not std::uint64_t.
+    template <typename T>
+    static std::enable_if_t<std::is_same_v<T, unsigned long long> && !std::is_same_v<T, std::uint64_t>, bool>
+    GetFileSize(const char* pcName, T& uiSize)
+    {
+        std::uint64_t uiSize64 = uiSize;
+        const bool bFound = GetFileSize(pcName, uiSize64);
+        uiSize = uiSize64;
+        return bFound;
+    }
 
     // The registered names in the database's walking order (bucket by bucket, each chain from its head).
     static const NiTStringPointerMap<KvPackFile::Content*>& GetContentDatabase()
@@ -48,16 +59,21 @@ public:
         return ms_ContentDatabase;
     }
 
-private:
+    // The scan's finder callback: registers ".kvf" files and descends into folders.
     static bool ScanPackFileCallback(const char* pcName, FileFinder* pkFinder, void* pvUserData);
+    // The engine's file hooks that Startup installs: reads of registered names come from their archive.
     static NiFile* FileCreateFunc(const char* pcName, NiFile::OpenMode eMode, unsigned int uiBufferSize);
     static bool FileAccessFunc(const char* pcName, NiFile::OpenMode eMode);
 
+    // Every archive added, in the order added, and the registered names. Archives are added and closed
+    // through the operations above; the database's keys are the entries' own names.
+    static NiTArray<NiPointer<KvPackFile>> ms_PackFiles;
+    static NiTStringPointerMap<KvPackFile::Content*> ms_ContentDatabase;
+
+private:
     static void RegisterContent(KvPackFile::Content* pkContent, std::uint32_t uiIndexId);
     static KvPackFile::Content* LookUp(const char* pcNiceName);
 
-    static NiTArray<NiPointer<KvPackFile>> ms_PackFiles;
-    static NiTStringPointerMap<KvPackFile::Content*> ms_ContentDatabase;
     static PackContentIndex ms_ContentIndex;
 };
 } // namespace korvo

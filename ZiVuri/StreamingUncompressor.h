@@ -49,12 +49,19 @@ public:
     static unsigned int GetPoolSize(eBuckets eBucket);
     static bool IsPooled(const StreamingUncompressor* pkUncompressor);
 
-protected:
-    StreamingUncompressor();
+    // The pool for a compressed size: up to 4096 small, up to 262144 medium, above that large.
+    static eBuckets GetBucketFromSize(unsigned int uiSize);
+    // The read buffer for a compressed size: the bucket's size, or the size itself above the largest.
+    static unsigned int GetAllocSize(unsigned int uiSize);
+
+    // One pool per bucket, each holding a reference to every uncompressor it made, and their lock.
+    static NiTPointerList<NiPointer<StreamingUncompressor>> ms_UncompressorLists[BUCKET_COUNT];
+    static CriticalSection ms_PoolLock;
+
     ~StreamingUncompressor() override;
 
-    static eBuckets GetBucketFromSize(unsigned int uiSize);
-    static unsigned int GetAllocSize(unsigned int uiSize);
+protected:
+    StreamingUncompressor();
 
     bool AllocateReadBuffer(unsigned int uiSize);
     void FreeReadBuffer();
@@ -85,8 +92,5 @@ private:
     unsigned char* m_pWindow;
     // Storage of the platform's overlapped-transfer record (status, count, 64-bit offset, event).
     alignas(void*) unsigned char m_Overlapped[3 * sizeof(void*) + 8];
-
-    static NiTPointerList<NiPointer<StreamingUncompressor>> ms_UncompressorLists[BUCKET_COUNT];
-    static CriticalSection ms_PoolLock;
 };
 } // namespace korvo

@@ -23,6 +23,11 @@ public:
     bool Execute(const char* pcTextureFile, char* pcOut, unsigned int uiOutSize);
     const char* GetTextureFile() const { return m_TextureFile; }
 
+    // The texture folder with its search pattern ("..\Textures" until set) and whether it exists;
+    // set at configuration time, before searches begin.
+    static char ms_TexturePath[BUFFER_SIZE];
+    static bool ms_TexturePathExists;
+
 protected:
     bool FileCallback(const char* pcFileName) override;
 
@@ -30,8 +35,5 @@ private:
     const char* m_TextureFile;
     unsigned int m_ResultSize;
     char* m_Result;
-
-    static char ms_TexturePath[BUFFER_SIZE];
-    static bool ms_TexturePathExists;
 };
 } // namespace korvo

@@ -43,6 +43,16 @@ protected:
     ScratchFolder m_kDir;
 };
 
+// Looks at the transfer record as a derived class sees it.
+class RecordProbe : public AsyncFileOperation
+{
+public:
+    using AsyncFileOperation::InitOverlapped;
+    using AsyncFileOperation::m_hFile;
+    using AsyncFileOperation::m_Overlapped;
+    using AsyncFileOperation::m_spStream;
+};
+
 std::string Contents(const MemoryStream& kStream, unsigned int uiBytes)
 {
     return std::string(kStream.GetBuffer(), uiBytes);
@@ -55,6 +65,21 @@ TEST_F(AsyncFileOperationTest, ANewOperationIsDoneWithNothing)
     EXPECT_FALSE(spOperation->IsActive());
     EXPECT_EQ(spOperation->Wait(0), AsyncFileOperation::WO_DONE);
     EXPECT_EQ(spOperation->GetBytesTransferred(), 0u);
+
+    RecordProbe kProbe;
+    EXPECT_EQ(kProbe.m_hFile, reinterpret_cast<void*>(~std::uintptr_t(0)));
+    EXPECT_EQ(kProbe.m_spStream, nullptr);
+    EXPECT_EQ(kProbe.m_Overlapped.hEvent, nullptr);
+    ASSERT_TRUE(kProbe.InitOverlapped(100));
+    EXPECT_EQ(kProbe.m_Overlapped.uiOffset, 100u);
+    EXPECT_EQ(kProbe.m_Overlapped.uiOffsetHigh, 0u);
+    EXPECT_EQ(kProbe.m_Overlapped.uiStatus, 0u);
+    EXPECT_NE(kProbe.m_Overlapped.hEvent, nullptr);
+    EXPECT_FALSE(kProbe.IsActive());
+    if (IsPosixPlatform())
+    {
+        EXPECT_TRUE(AsyncFileOperation::AreAsyncOpsPossible());
+    }
 }
 
 TEST_F(AsyncFileOperationTest, ReadFillsTheStreamOnce)

@@ -61,16 +61,21 @@ protected:
     std::string m_kNiceData; // the data folder in normal form
 };
 
-// Records what Execute hands to the virtual callback.
+// Records what Execute hands to the virtual callback, and the entry record and pattern it sees.
 class RecordingFinder : public FileFinder
 {
 public:
     std::vector<std::string> m_kNames;
+    std::vector<std::string> m_kRecordNames;
+    std::string m_kPattern;
 
 protected:
     bool FileCallback(const char* pcFileName) override
     {
         m_kNames.push_back(pcFileName);
+        if ((m_FindData.dwFileAttributes & 0x10u) == 0)
+            m_kRecordNames.push_back(m_FindData.cFileName);
+        m_kPattern = m_SearchString;
         return true;
     }
 };
@@ -94,6 +99,8 @@ TEST_F(FileFinderTest, VisitsEveryEntryInOrderUnlessStopped)
     RecordingFinder kRecording;
     EXPECT_FALSE(kRecording.Execute((m_kDir / "DATA\\*.KVF").c_str()));
     EXPECT_EQ(kRecording.m_kNames, (std::vector<std::string>{"A.kvf", "B.kvf"}));
+    EXPECT_EQ(kRecording.m_kRecordNames, kRecording.m_kNames);
+    EXPECT_EQ(kRecording.m_kPattern, m_kNiceData + "\\*.kvf");
     FileFinder kStopsAtOnce;
     EXPECT_TRUE(kStopsAtOnce.Execute((m_kDir / "data/*").c_str()));
     EXPECT_TRUE(GetEntries().empty());

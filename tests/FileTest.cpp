@@ -111,7 +111,8 @@ TEST_F(FileTest, FailedOpensReportTheSystemErrorAndTheName)
 TEST_F(FileTest, ModesCreateTruncateAndKeep)
 {
     File::eReturnValues eResult = File::RV_UNKNOWN_ERROR;
-    FilePtr spFile = Open(m_kDir / "new.bin", File::ACCESS_READ_WRITE, File::OM_CREATE_NEW, &eResult);
+    FilePtr spFile =
+        Open(m_kDir / "new.bin", File::ACCESS_READ | File::ACCESS_WRITE, File::OM_CREATE_NEW, &eResult);
     ASSERT_NE(spFile, nullptr);
     EXPECT_EQ(eResult, File::RV_OK);
     EXPECT_TRUE(spFile->HasFileHandle());
@@ -297,6 +298,21 @@ TEST_F(FileTest, NameQueriesMapPlatformErrors)
     EXPECT_EQ(File::DeleteFileOnDisk((m_kDir / "data/file.txt").c_str()), File::RV_FILE_NOT_FOUND);
     EXPECT_EQ(File::DeleteFileOnDisk((m_kDir / "data").c_str()), File::RV_ACCESS_DENIED);
     EXPECT_TRUE(GetEntries().empty()); // the name queries report nothing
+}
+
+TEST(FileReturnValues, PlatformErrorsMapToTheirOwnValuesOrUnknown)
+{
+    const struct
+    {
+        unsigned int uiError;
+        File::eReturnValues eResult;
+    } akCases[] = {
+        {5, File::RV_ACCESS_DENIED},  {2, File::RV_FILE_NOT_FOUND}, {3, File::RV_PATH_NOT_FOUND},
+        {6, File::RV_INVALID_HANDLE}, {0, File::RV_UNKNOWN_ERROR},  {183, File::RV_UNKNOWN_ERROR},
+        {87, File::RV_UNKNOWN_ERROR},
+    };
+    for (const auto& kCase : akCases)
+        EXPECT_EQ(File::ReturnValueFromError(kCase.uiError), kCase.eResult) << kCase.uiError;
 }
 
 TEST_F(FileTest, CopyPutsTheDestinationFirst)

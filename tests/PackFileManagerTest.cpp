@@ -190,6 +190,9 @@ TEST_F(PackFileManagerTest, EntriesLoadAsFilesAndMemory)
     std::uint64_t uiSize = 0;
     EXPECT_TRUE(PackFileManager::GetFileSize(kName.c_str(), uiSize));
     EXPECT_EQ(uiSize, 10u);
+    unsigned long long ullSize = 0;
+    EXPECT_TRUE(PackFileManager::GetFileSize(kName.c_str(), ullSize));
+    EXPECT_EQ(ullSize, 10u);
 
     // Unlike an empty disk file, an empty entry loads: its buffer is the terminating zero alone.
     spStream = PackFileManager::LoadFileToMemory((m_kFolder / "data/empty.txt").c_str());
@@ -370,6 +373,20 @@ TEST_F(PackFileManagerTest, EngineFilesComeFromArchivesOnlyForReading)
     EXPECT_TRUE(NiFile::Access(kArchive.c_str(), NiFile::READ_ONLY));
     EXPECT_FALSE(NiFile::Access((m_kFolder / "data/missing.txt").c_str(), NiFile::READ_ONLY));
     EXPECT_EQ(NiFile::GetFile((m_kFolder / "data/missing.txt").c_str(), NiFile::READ_ONLY), nullptr);
+
+    // The hooks themselves, called as the engine calls them.
+    NiFile* pkHooked = PackFileManager::FileCreateFunc(kPacked.c_str(), NiFile::WRITE_ONLY, 32768);
+    ASSERT_NE(pkHooked, nullptr);
+    EXPECT_EQ(dynamic_cast<KvPackFileContent*>(pkHooked), nullptr);
+    delete pkHooked;
+    EXPECT_TRUE(PackFileManager::FileAccessFunc(kPacked.c_str(), NiFile::WRITE_ONLY));
+    EXPECT_EQ(PackFileManager::ms_PackFiles.GetSize(), 1u);
+    EXPECT_STREQ(PackFileManager::ms_PackFiles.GetAt(0)->GetFilename(), kArchive.c_str());
+    KvPackFile::Content* pkEntry = PackFileManager::GetContent(kPacked.c_str());
+    ASSERT_NE(pkEntry, nullptr);
+    KvPackFile::Content* pkStored = nullptr;
+    EXPECT_TRUE(PackFileManager::ms_ContentDatabase.GetAt(pkEntry->m_Name, pkStored));
+    EXPECT_EQ(pkStored, pkEntry);
 }
 
 TEST_F(PackFileManagerTest, FileQueriesSeeArchiveEntries)

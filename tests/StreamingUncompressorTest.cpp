@@ -21,11 +21,6 @@ namespace korvo
 class StreamingUncompressorTestAccess
 {
 public:
-    static unsigned int Bucket(unsigned int uiSize)
-    {
-        return StreamingUncompressor::GetBucketFromSize(uiSize);
-    }
-    static unsigned int AllocSize(unsigned int uiSize) { return StreamingUncompressor::GetAllocSize(uiSize); }
     static unsigned int ReadBufferSize(const StreamingUncompressor& kUncompressor)
     {
         return kUncompressor.m_uiReadBufferSize;
@@ -82,17 +77,17 @@ protected:
 
 TEST_F(StreamingUncompressorTest, BucketsAndReadBufferSizes)
 {
-    EXPECT_EQ(Access::Bucket(0), 0u);
-    EXPECT_EQ(Access::Bucket(4096), 0u);
-    EXPECT_EQ(Access::Bucket(4097), 1u);
-    EXPECT_EQ(Access::Bucket(262144), 1u);
-    EXPECT_EQ(Access::Bucket(262145), 2u);
-    EXPECT_EQ(Access::Bucket(5000000), 2u);
-    EXPECT_EQ(Access::AllocSize(5), 4096u);
-    EXPECT_EQ(Access::AllocSize(4097), 262144u);
-    EXPECT_EQ(Access::AllocSize(262145), 1048576u);
-    EXPECT_EQ(Access::AllocSize(1048576), 1048576u);
-    EXPECT_EQ(Access::AllocSize(1048577), 1048577u);
+    EXPECT_EQ(StreamingUncompressor::GetBucketFromSize(0), StreamingUncompressor::BUCKET_SMALL);
+    EXPECT_EQ(StreamingUncompressor::GetBucketFromSize(4096), StreamingUncompressor::BUCKET_SMALL);
+    EXPECT_EQ(StreamingUncompressor::GetBucketFromSize(4097), StreamingUncompressor::BUCKET_MEDIUM);
+    EXPECT_EQ(StreamingUncompressor::GetBucketFromSize(262144), StreamingUncompressor::BUCKET_MEDIUM);
+    EXPECT_EQ(StreamingUncompressor::GetBucketFromSize(262145), StreamingUncompressor::BUCKET_LARGE);
+    EXPECT_EQ(StreamingUncompressor::GetBucketFromSize(5000000), StreamingUncompressor::BUCKET_LARGE);
+    EXPECT_EQ(StreamingUncompressor::GetAllocSize(5), 4096u);
+    EXPECT_EQ(StreamingUncompressor::GetAllocSize(4097), 262144u);
+    EXPECT_EQ(StreamingUncompressor::GetAllocSize(262145), 1048576u);
+    EXPECT_EQ(StreamingUncompressor::GetAllocSize(1048576), 1048576u);
+    EXPECT_EQ(StreamingUncompressor::GetAllocSize(1048577), 1048577u);
 }
 
 TEST_F(StreamingUncompressorTest, IdleUncompressorIsHandedOutAgain)
@@ -111,6 +106,7 @@ TEST_F(StreamingUncompressorTest, HeldUncompressorIsNeverHandedToASecondCaller)
     NiPointer<StreamingUncompressor> spSecond = StreamingUncompressor::GetUncompressor(4000);
     EXPECT_NE(spSecond.Get(), pkFirst);
     EXPECT_EQ(StreamingUncompressor::GetPoolSize(StreamingUncompressor::BUCKET_SMALL), 2u);
+    EXPECT_EQ(StreamingUncompressor::ms_UncompressorLists[StreamingUncompressor::BUCKET_SMALL].GetSize(), 2u);
     NiPointer<StreamingUncompressor> spMedium = StreamingUncompressor::GetUncompressor(5000);
     EXPECT_EQ(StreamingUncompressor::GetPoolSize(StreamingUncompressor::BUCKET_MEDIUM), 1u);
     spFirst = nullptr;
@@ -155,7 +151,7 @@ TEST_F(StreamingUncompressorTest, InflatesIntoTheStreamAndKeepsItsBuffers)
         EXPECT_FALSE(spUncompressor->IsActive());
         EXPECT_EQ(spUncompressor->GetWritten(), kText.size());
         EXPECT_EQ(std::string(spOutput->GetBuffer(), spOutput->GetSize()), kText);
-        EXPECT_EQ(Access::ReadBufferSize(*spUncompressor), Access::AllocSize(uiCompressed));
+        EXPECT_EQ(Access::ReadBufferSize(*spUncompressor), StreamingUncompressor::GetAllocSize(uiCompressed));
     }
     EXPECT_TRUE(GetEntries().empty());
 }

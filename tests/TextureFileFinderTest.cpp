@@ -73,6 +73,8 @@ TEST_F(TextureFileFinderTest, SetTexturePathMakesTheFolderAbsoluteAndAddsThePatt
         GetLogger().Clear();
         TextureFileFinder::SetTexturePath(kCase.kPath.c_str());
         EXPECT_EQ(TextureFileFinder::GetTexturePath(), kCase.kExpected);
+        EXPECT_EQ(TextureFileFinder::GetTexturePath(), TextureFileFinder::ms_TexturePath);
+        EXPECT_EQ(TextureFileFinder::ms_TexturePathExists, kCase.bExists) << kCase.kPath;
         std::vector<LogEntry> kExpected;
         if (!kCase.bExists)
             kExpected.push_back(Info(0, 2, "TEXTURE INFO: TexturePath does not exist\n"));
