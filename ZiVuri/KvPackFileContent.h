@@ -33,7 +33,7 @@ public:
     // Hands the buffer to the caller without copying; afterwards the content is empty.
     NiPointer<MemoryStream> ReleaseBuffer();
 
-private:
+protected:
     KvPackFile* m_pPackFile;
     NiPointer<MemoryStream> m_spBuffer;
     unsigned int m_uiPosition;

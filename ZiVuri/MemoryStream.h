@@ -32,7 +32,7 @@ public:
     // NiPointer is destroyed by its last reference.
     ~MemoryStream() override;
 
-private:
+protected:
     unsigned int m_uiSize;
     char* m_pBuffer;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Overlapped.h"
 #include "ZiVuriExport.h"
 
 #include <NiPointer.h>
@@ -75,12 +76,6 @@ protected:
     static unsigned int ReadCallback(void* pvSelf, unsigned char** ppucData);
     static int WriteCallback(void* pvSelf, unsigned char* pucData, unsigned int uiBytes);
 
-private:
-    friend class StreamingUncompressorTestAccess;
-
-    static void* InvalidHandle() { return reinterpret_cast<void*>(~static_cast<std::uintptr_t>(0)); }
-    void BecomeIdle();
-
     void* m_hFile;
     unsigned int m_uiReadSize;
     unsigned int m_uiReadPos;
@@ -90,7 +85,12 @@ private:
     NiPointer<MemoryStream> m_spOutput;
     z_stream_s* m_pZStream;
     unsigned char* m_pWindow;
-    // Storage of the platform's overlapped-transfer record (status, count, 64-bit offset, event).
-    alignas(void*) unsigned char m_Overlapped[3 * sizeof(void*) + 8];
+    Overlapped m_Overlapped;
+
+private:
+    friend class StreamingUncompressorTestAccess;
+
+    static void* InvalidHandle() { return reinterpret_cast<void*>(~static_cast<std::uintptr_t>(0)); }
+    void BecomeIdle();
 };
 } // namespace korvo

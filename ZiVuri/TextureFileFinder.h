@@ -31,7 +31,6 @@ public:
 protected:
     bool FileCallback(const char* pcFileName) override;
 
-private:
     const char* m_TextureFile;
     unsigned int m_ResultSize;
     char* m_Result;

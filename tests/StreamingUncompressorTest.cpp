@@ -90,6 +90,34 @@ TEST_F(StreamingUncompressorTest, BucketsAndReadBufferSizes)
     EXPECT_EQ(StreamingUncompressor::GetAllocSize(1048577), 1048577u);
 }
 
+namespace
+{
+// A derived uncompressor, as a test or a variant sees the transfer record and the request.
+class RecordProbe : public StreamingUncompressor
+{
+public:
+    using StreamingUncompressor::InitOverlapped;
+    using StreamingUncompressor::m_Overlapped;
+    using StreamingUncompressor::m_uiReadSize;
+};
+} // namespace
+
+TEST_F(StreamingUncompressorTest, TheTransferRecordCarriesTheOffsetAndOneEvent)
+{
+    NiPointer<RecordProbe> spProbe = new RecordProbe;
+    EXPECT_FALSE(spProbe->IsActive());
+    EXPECT_EQ(spProbe->m_uiReadSize, 0u);
+    EXPECT_EQ(spProbe->m_Overlapped.hEvent, nullptr);
+    ASSERT_TRUE(spProbe->InitOverlapped(4321));
+    void* pvEvent = spProbe->m_Overlapped.hEvent;
+    EXPECT_NE(pvEvent, nullptr);
+    EXPECT_EQ(spProbe->m_Overlapped.uiOffset, 4321u);
+    EXPECT_EQ(spProbe->m_Overlapped.uiOffsetHigh, 0u);
+    ASSERT_TRUE(spProbe->InitOverlapped(7));
+    EXPECT_EQ(spProbe->m_Overlapped.hEvent, pvEvent); // made once, then reused
+    EXPECT_EQ(spProbe->m_Overlapped.uiOffset, 7u);
+}
+
 TEST_F(StreamingUncompressorTest, IdleUncompressorIsHandedOutAgain)
 {
     StreamingUncompressor* pkFirst = StreamingUncompressor::GetUncompressor(100);

@@ -20,12 +20,6 @@ namespace korvo
 namespace
 {
 const char* const SOURCE_NAME = "..\\..\\source\\StreamingUncompressor";
-
-platform::Overlapped& Record(unsigned char* pucStorage)
-{
-    static_assert(sizeof(platform::Overlapped) == 3 * sizeof(void*) + 8, "storage of the transfer record");
-    return *std::launder(reinterpret_cast<platform::Overlapped*>(pucStorage));
-}
 } // namespace
 
 NiTPointerList<NiPointer<StreamingUncompressor>> StreamingUncompressor::ms_UncompressorLists[BUCKET_COUNT];
@@ -33,9 +27,8 @@ CriticalSection StreamingUncompressor::ms_PoolLock;
 
 StreamingUncompressor::StreamingUncompressor()
     : m_hFile(InvalidHandle()), m_uiReadSize(0), m_uiReadPos(0), m_pReadBuffer(nullptr),
-      m_uiReadBufferSize(0), m_uiWritten(0), m_pZStream(nullptr), m_pWindow(nullptr)
+      m_uiReadBufferSize(0), m_uiWritten(0), m_pZStream(nullptr), m_pWindow(nullptr), m_Overlapped{}
 {
-    new (m_Overlapped) platform::Overlapped{};
 }
 
 StreamingUncompressor::~StreamingUncompressor()
@@ -131,7 +124,7 @@ bool StreamingUncompressor::Uncompress(void* pvFileHandle, unsigned int uiOffset
     m_spOutput = pkOutput;
     m_uiWritten = 0;
 
-    if (!platform::FileReadOverlapped(m_hFile, m_pReadBuffer, uiCompressedSize, Record(m_Overlapped)) &&
+    if (!platform::FileReadOverlapped(m_hFile, m_pReadBuffer, uiCompressedSize, m_Overlapped) &&
         platform::GetLastError() != platform::ERROR_IO_PENDING)
     {
         BecomeIdle();
@@ -233,28 +226,28 @@ void StreamingUncompressor::ReleaseZlibData()
 
 bool StreamingUncompressor::InitOverlapped(unsigned int uiOffset)
 {
-    if (!Record(m_Overlapped).hEvent)
+    if (!m_Overlapped.hEvent)
     {
-        Record(m_Overlapped).hEvent = platform::EventCreate(true, false);
-        if (!Record(m_Overlapped).hEvent)
+        m_Overlapped.hEvent = platform::EventCreate(true, false);
+        if (!m_Overlapped.hEvent)
         {
             Logger::SystemError(SOURCE_NAME, 317, "CreateEvent", platform::GetLastError());
             return false;
         }
     }
-    Record(m_Overlapped).uiOffset = uiOffset;
-    Record(m_Overlapped).uiOffsetHigh = 0;
-    Record(m_Overlapped).uiStatus = 0;
-    Record(m_Overlapped).uiTransferred = 0;
+    m_Overlapped.uiOffset = uiOffset;
+    m_Overlapped.uiOffsetHigh = 0;
+    m_Overlapped.uiStatus = 0;
+    m_Overlapped.uiTransferred = 0;
     return true;
 }
 
 void StreamingUncompressor::DestroyOverlapped()
 {
-    if (Record(m_Overlapped).hEvent)
+    if (m_Overlapped.hEvent)
     {
-        platform::EventClose(Record(m_Overlapped).hEvent);
-        Record(m_Overlapped).hEvent = nullptr;
+        platform::EventClose(m_Overlapped.hEvent);
+        m_Overlapped.hEvent = nullptr;
     }
 }
 
@@ -263,7 +256,7 @@ unsigned int StreamingUncompressor::Read(unsigned char** ppucData)
     if (m_uiReadPos >= m_uiReadSize)
         return 0;
     std::uint32_t uiArrived = 0;
-    while (!platform::FileGetOverlappedResult(m_hFile, Record(m_Overlapped), &uiArrived, false))
+    while (!platform::FileGetOverlappedResult(m_hFile, m_Overlapped, &uiArrived, false))
     {
         if (platform::GetLastError() != platform::ERROR_IO_INCOMPLETE)
             return 0;
