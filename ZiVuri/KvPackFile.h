@@ -56,6 +56,13 @@ protected:
     bool ReadContents();
     void ClearContents();
 
+    TString<char> m_Filename;
+    FILETIME m_CreateTime;
+    FILETIME m_LastAccessTime;
+    FILETIME m_LastWriteTime;
+    NiTArray<Content*> m_Contents;
+    CriticalSection m_ContentLock;
+
 private:
     class DirectoryReader;
     class RecordCursor;
@@ -68,13 +75,6 @@ private:
                                    MemoryStream* pkStream);
     bool IsExtractable(const Content& kContent) const;
     Content* NewContent();
-
-    TString<char> m_Filename;
-    FILETIME m_CreateTime;
-    FILETIME m_LastAccessTime;
-    FILETIME m_LastWriteTime;
-    NiTArray<Content*> m_Contents;
-    CriticalSection m_ContentLock;
 
     // The records live in one block sized from a first pass over the directory.
     Content* m_pContentStore = nullptr;
