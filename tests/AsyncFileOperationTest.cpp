@@ -74,6 +74,10 @@ TEST_F(AsyncFileOperationTest, ANewOperationIsDoneWithNothing)
     EXPECT_EQ(kProbe.m_Overlapped.uiOffset, 100u);
     EXPECT_EQ(kProbe.m_Overlapped.uiOffsetHigh, 0u);
     EXPECT_EQ(kProbe.m_Overlapped.uiStatus, 0u);
+    EXPECT_EQ(kProbe.m_Overlapped.Offset, 100u); // the Windows names of the same fields
+    EXPECT_EQ(kProbe.m_Overlapped.OffsetHigh, 0u);
+    EXPECT_EQ(kProbe.m_Overlapped.Internal, 0u);
+    EXPECT_EQ(kProbe.m_Overlapped.InternalHigh, 0u);
     EXPECT_NE(kProbe.m_Overlapped.hEvent, nullptr);
     EXPECT_FALSE(kProbe.IsActive());
     if (IsPosixPlatform())
