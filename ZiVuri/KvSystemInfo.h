@@ -56,6 +56,14 @@ public:
     {
         return (ms_Singleton.m_uiProcessorFeatures & eFeatures) != 0;
     }
+    // The same for a combination of feature bits given as a number (12: SSE or SSE2).
+    static bool IsProcessorFeaturePresent(std::uint32_t uiFeatures)
+    {
+        return (ms_Singleton.m_uiProcessorFeatures & uiFeatures) != 0;
+    }
+
+    // The names of the versions, indexed by eWindowsVersion.
+    static const char* const ms_WindowsNames[11];
 
     // The version, then (only when that succeeded) the processors.
     static bool Detect();
@@ -86,6 +94,5 @@ private:
     std::uint32_t m_uiProcessorCount = 0;
 
     static KvSystemInfo ms_Singleton;
-    static const char* const ms_WindowsNames[11];
 };
 } // namespace korvo

@@ -94,6 +94,8 @@ protected:
     static void FreeTLSIndex();
     static char* GetBuffer();
 
+public:
+    // The logger's state, readable by hosts and tests; change it through the operations above.
     static std::atomic<Logger*> ms_Singleton;
     static std::atomic<unsigned int> ms_LogLevel;
     static std::atomic<bool> ms_LogEnabled;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Int64.h"
 #include "ZiVuriExport.h"
 
 #include <cstdint>
@@ -27,12 +28,13 @@ public:
     // Reads the counter's frequency; reports the failure when there is no such counter.
     static bool Startup();
 
+    // Set by Startup; counts per second and its inverse (0 until Startup has succeeded).
+    static std::int64_t ms_Frequency;
+    static float ms_PerfCountToTimeFactor;
+
 private:
     static std::int64_t ReadCounter();
 
     std::int64_t m_Time = 0;
-
-    static std::int64_t ms_Frequency;
-    static float ms_PerfCountToTimeFactor;
 };
 } // namespace korvo

@@ -29,7 +29,7 @@ public:
 protected:
     ~SystemEvent() override;
 
-private:
+    // Readable by derived events; fixed at construction.
     std::uint32_t m_uiType;
 };
 } // namespace korvo

@@ -49,12 +49,14 @@ protected:
     void OnSystemStartup(const SystemEvent* pkEvent);
     void OnSystemShutdown();
 
-private:
-    bool EnterStateFor(unsigned int uiType);
-
+public:
+    // Readable by hosts and tests; change them through the operations above.
     NiTArray<NiPointer<SystemEventHandler>> m_Handlers;
 
     static SystemEventDistributor* ms_Singleton;
     static eState ms_State;
+
+private:
+    bool EnterStateFor(unsigned int uiType);
 };
 } // namespace korvo

@@ -38,6 +38,8 @@ public:
     bool GetExitCode(unsigned int& uiCode) const;
     eThreadPriority GetPriority();
     bool SetPriority(eThreadPriority ePriority);
+    // The same for a priority given as the system's number (-15 to 15).
+    bool SetPriority(int iPriority) { return SetPriority(static_cast<eThreadPriority>(iPriority)); }
     // Both return the previous suspend count, or 0xFFFFFFFF.
     unsigned int Resume();
     unsigned int Suspend();
@@ -45,6 +47,9 @@ public:
     bool Terminate(unsigned int uiExitCode);
 
     static unsigned int GetObjectCount() { return ms_ObjectCountSystemThread.load(); }
+
+    // Live objects; changed only by construction and destruction.
+    static std::atomic<std::uint32_t> ms_ObjectCountSystemThread;
 
 protected:
     SystemThread();
@@ -65,7 +70,5 @@ private:
 
     void* m_hThread = nullptr;
     std::uint32_t m_uiId = 0;
-
-    static std::atomic<std::uint32_t> ms_ObjectCountSystemThread;
 };
 } // namespace korvo

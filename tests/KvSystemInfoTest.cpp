@@ -47,9 +47,13 @@ TEST(KvSystemInfo, ClassifiesWindowsVersions)
         {3, 5, 0, KvSystemInfo::WINDOWS_UNKNOWN, "Unknown Windows"},
     };
     for (const auto& kCase : akCases)
+    {
         EXPECT_EQ(KvSystemInfo::ClassifyWindowsVersion(kCase.uiPlatform, kCase.uiMajor, kCase.uiMinor),
                   kCase.eVersion)
             << kCase.uiPlatform << " " << kCase.uiMajor << "." << kCase.uiMinor;
+        EXPECT_STREQ(KvSystemInfo::ms_WindowsNames[kCase.eVersion], kCase.pcName);
+    }
+    EXPECT_STREQ(KvSystemInfo::ms_WindowsNames[KvSystemInfo::WINDOWS_NOT_DETECTED], "Not detected");
 }
 
 TEST_F(KvSystemInfoTest, DetectsThisSystemWithoutAnError)
@@ -102,6 +106,10 @@ TEST_F(KvSystemInfoTest, FeatureQueriesTestAnyOfTheBits)
     EXPECT_EQ(KvSystemInfo::IsProcessorFeaturePresent(static_cast<KvSystemInfo::eProcessorFeatures>(12)),
               bSSE || bSSE2);
     EXPECT_FALSE(KvSystemInfo::IsProcessorFeaturePresent(static_cast<KvSystemInfo::eProcessorFeatures>(0)));
+    EXPECT_EQ(KvSystemInfo::IsProcessorFeaturePresent(12), bSSE || bSSE2);
+    EXPECT_EQ(KvSystemInfo::IsProcessorFeaturePresent(KvSystemInfo::PROCESSOR_FEATURE_SSE |
+                                                      KvSystemInfo::PROCESSOR_FEATURE_SSE2),
+              bSSE || bSSE2);
 }
 
 TEST_F(KvSystemInfoTest, ConfigureSwitchesTheMatrixProductsOnlyWhenAllowed)

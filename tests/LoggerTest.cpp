@@ -82,6 +82,31 @@ TEST_F(LoggerTest, LevelEqualToTheGlobalLevelPasses)
     EXPECT_EQ(GetTexts(), std::vector<std::string>{"at the level\n"});
 }
 
+// A caller may pass a text made at run time as the whole format.
+TEST_F(LoggerTest, ATextMadeAtRunTimeIsItsOwnFormat)
+{
+    const std::string kText = "made at run time\n";
+    Logger::Log(1, 0, kText.c_str());
+    Logger::LogWarn(1, 0, kText.c_str());
+    Logger::LogError(1, 0, kText.c_str());
+    Logger::LogAll(0, kText.c_str());
+    EXPECT_EQ(GetEntries(),
+              (std::vector<LogEntry>{Info(1, 0, kText), Warning(1, 0, kText), Error(1, 0, kText)}));
+}
+
+TEST_F(LoggerTest, ClassStateIsReadable)
+{
+    EXPECT_EQ(Logger::ms_Singleton, &GetLogger());
+    EXPECT_NE(Logger::ms_TLSIndex, Logger::NO_TLS_INDEX);
+    EXPECT_EQ(Logger::ms_LogLevel, 3u);
+    EXPECT_TRUE(Logger::ms_LogEnabled);
+    EXPECT_FALSE(Logger::ms_FlushState);
+    EXPECT_EQ(Logger::ms_NiLogMap.GetCount(), 0u);
+    Logger::Shutdown();
+    EXPECT_EQ(Logger::ms_Singleton, nullptr);
+    EXPECT_EQ(Logger::ms_TLSIndex, Logger::NO_TLS_INDEX);
+}
+
 TEST_F(LoggerTest, NullFormatIsDropped)
 {
     Logger::Log(0, 0, nullptr);

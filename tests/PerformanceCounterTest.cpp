@@ -36,4 +36,17 @@ TEST(PerformanceCounter, MeasuresTheTimeSinceStart)
     EXPECT_LT(kCounter.GetTime(), 0.019f);
     EXPECT_GE(kCounter.GetNativeTime(), 0);
 }
+
+// Callers may spell the 64-bit count as the Windows compilers do and read the class's statics.
+TEST(PerformanceCounter, CountsAsWindowsCallersSpellThem)
+{
+    ASSERT_TRUE(PerformanceCounter::Startup());
+    const __int64 iFrequency = PerformanceCounter::GetPerfCountFrequency();
+    EXPECT_EQ(iFrequency, PerformanceCounter::ms_Frequency);
+    EXPECT_EQ(PerformanceCounter::ms_PerfCountToTimeFactor, PerformanceCounter::GetPerfCountToTimeFactor());
+    PerformanceCounter kCounter(true);
+    kCounter.End();
+    const __int64& iElapsed = kCounter.GetNativeTime();
+    EXPECT_GE(iElapsed, 0);
+}
 } // namespace

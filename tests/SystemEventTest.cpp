@@ -98,6 +98,8 @@ TEST_F(SystemEventTest, RegistrationKeepsOneEntryPerHandlerAndRefusesNull)
     EXPECT_TRUE(pkDistributor->RegisterHandler(spHandler));
     EXPECT_FALSE(pkDistributor->RegisterHandler(nullptr));
     EXPECT_EQ(pkDistributor->GetHandlerCount(), 1u);
+    EXPECT_EQ(pkDistributor->m_Handlers.GetSize(), 1u);
+    EXPECT_EQ(SystemEventDistributor::ms_Singleton, pkDistributor);
     EXPECT_EQ(spHandler->GetRefCount(), 2u);
     pkDistributor->RemoveAllHandler();
     EXPECT_EQ(pkDistributor->GetHandlerCount(), 0u);

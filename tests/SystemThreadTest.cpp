@@ -176,6 +176,8 @@ TEST_F(SystemThreadTest, PriorityIsKept)
     EXPECT_EQ(spThread->GetPriority(), SystemThread::PRIORITY_BELOW_NORMAL);
     EXPECT_TRUE(spThread->SetPriority(SystemThread::PRIORITY_HIGHEST));
     EXPECT_EQ(spThread->GetPriority(), SystemThread::PRIORITY_HIGHEST);
+    EXPECT_TRUE(spThread->SetPriority(1));
+    EXPECT_EQ(spThread->GetPriority(), 1);
     GetLogger().Clear();
     EXPECT_FALSE(spThread->SetPriority(static_cast<SystemThread::eThreadPriority>(5)));
     EXPECT_EQ(GetEntries(),
@@ -271,6 +273,7 @@ TEST_F(SystemThreadTest, TheLastObjectGoneIsReportedOnce)
     NiPointer<TestThread> spFirst = new TestThread;
     NiPointer<TestThread> spSecond = new TestThread;
     EXPECT_EQ(SystemThread::GetObjectCount(), 2u);
+    EXPECT_EQ(SystemThread::ms_ObjectCountSystemThread, 2u);
     spFirst = nullptr;
     EXPECT_TRUE(GetEntries().empty());
     spSecond = nullptr;
