@@ -1,6 +1,7 @@
 // A program outside the project that only sees the installed headers and libraries.
 #include <Logger.h>
 #include <NiPointer.h>
+#include <ZiVuri/Logger.h> // the same header, named with the library's folder
 #include <NiRefObject.h>
 
 #include <cstring>
