@@ -30,7 +30,7 @@ public:
         ReleaseMakersHold();
         const std::uint64_t uiRecordBytes = RECORD_ALIGNMENT + TString<T>::TEXT_OFFSET;
         const std::uint64_t uiBytes =
-            HEADER_SIZE + uiCount * uiRecordBytes + (uiTextLength + uiCount) * sizeof(T);
+            HEADER_SIZE + uiCount * uiRecordBytes + (std::uint64_t{uiTextLength} + uiCount) * sizeof(T);
         if (uiCount == 0 || uiBytes > UINT32_MAX)
             return false;
         void* pvBlock = std::malloc(static_cast<std::size_t>(uiBytes));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -147,7 +148,9 @@ TEST(TStringBlock, RefusesEmptyOrOversizedBlocksAndStillMakesStrings)
 {
     TStringBlock<char> kBlock;
     EXPECT_FALSE(kBlock.Reserve(0, 0));
-    EXPECT_FALSE(kBlock.Reserve(1, std::size_t{1} << 33));
+    // Past 4 GiB on every platform; on 32-bit ones the sum must not wrap.
+    EXPECT_FALSE(kBlock.Reserve(1, SIZE_MAX));
+    EXPECT_FALSE(kBlock.Reserve(2, UINT32_MAX - 1));
     TString<char> kName("old");
     ASSERT_TRUE(kBlock.Make("new", 3, kName));
     EXPECT_STREQ(kName, "new");
