@@ -28,10 +28,13 @@ public:
     bool Reserve(std::size_t uiCount, std::size_t uiTextLength)
     {
         ReleaseMakersHold();
+        // Offsets inside a block are 32-bit; larger counts are refused before any sum could wrap.
+        if (uiCount == 0 || std::uint64_t{uiCount} > UINT32_MAX || std::uint64_t{uiTextLength} > UINT32_MAX)
+            return false;
         const std::uint64_t uiRecordBytes = RECORD_ALIGNMENT + TString<T>::TEXT_OFFSET;
-        const std::uint64_t uiBytes =
-            HEADER_SIZE + uiCount * uiRecordBytes + (std::uint64_t{uiTextLength} + uiCount) * sizeof(T);
-        if (uiCount == 0 || uiBytes > UINT32_MAX)
+        const std::uint64_t uiBytes = HEADER_SIZE + std::uint64_t{uiCount} * uiRecordBytes +
+                                      (std::uint64_t{uiTextLength} + uiCount) * sizeof(T);
+        if (uiBytes > UINT32_MAX)
             return false;
         void* pvBlock = std::malloc(static_cast<std::size_t>(uiBytes));
         if (!pvBlock)
