@@ -46,6 +46,22 @@ TEST(FLInputSet, GradesAreZeroBeyondBothEnds)
     ExpectDegrees(kRight, {{-1.0f, 0.0f}, {0.0f, 0.0f}, {2.5f, 0.25f}, {10.0f, 1.0f}, {11.0f, 0.0f}});
 }
 
+// The slope is taken in float, t = (x - x0) / (x1 - x0), then 1 - t for a falling edge; a double slope
+// rounds differently in the last bit for these cases.
+TEST(FLInputSet, SlopesAreTakenInFloat)
+{
+    FLInputSet kSet;
+    ASSERT_TRUE(kSet.InitLeftGrade(0.0f, 3.0f));
+    EXPECT_EQ(kSet.Fuzzify(1.0f), 0x1.555554p-1f);
+    ASSERT_TRUE(kSet.InitRightGrade(0.2f, 1.3f));
+    EXPECT_EQ(kSet.Fuzzify(0.7f), 0x1.d1746p-2f);
+    ASSERT_TRUE(kSet.InitTriangle(-3.0f, -3.0f, 0.0f));
+    EXPECT_EQ(kSet.Fuzzify(-2.0f), 0x1.555554p-1f);
+    ASSERT_TRUE(kSet.InitTrapezoid(0.2f, 1.3f, 2.0f, 5.0f));
+    EXPECT_EQ(kSet.Fuzzify(0.7f), 0x1.d1746p-2f);
+    EXPECT_EQ(kSet.Fuzzify(3.0f), 0x1.555554p-1f);
+}
+
 TEST(FLInputSet, TrianglesWithAndWithoutVerticalSides)
 {
     FLInputSet kSet;

@@ -2,16 +2,27 @@
 
 namespace korvo
 {
-// Clamped linear map from [fX0, fX1] onto [fY0, fY1]. The slope is taken in double precision so that
-// sets spanning nearly the whole float range cannot overflow into a NaN.
+// Clamped linear map from [fX0, fX1] onto [fY0, fY1], in float as y0 + t * (y1 - y0). Only a set that
+// spans more than the float range (the width overflows to infinity, which would give t = 0 or a NaN)
+// takes its slope in double precision.
 inline float FLRamp(float fX, float fX0, float fX1, float fY0, float fY1)
 {
-    double dT = (double(fX) - double(fX0)) / (double(fX1) - double(fX0));
-    if (dT < 0.0)
-        dT = 0.0;
-    else if (dT > 1.0)
-        dT = 1.0;
-    return float(double(fY0) + dT * (double(fY1) - double(fY0)));
+    const float fSpan = fX1 - fX0;
+    if (!(fSpan <= 3.4028235e38f))
+    {
+        double dT = (double(fX) - double(fX0)) / (double(fX1) - double(fX0));
+        if (dT < 0.0)
+            dT = 0.0;
+        else if (dT > 1.0)
+            dT = 1.0;
+        return float(double(fY0) + dT * (double(fY1) - double(fY0)));
+    }
+    float fT = (fX - fX0) / fSpan;
+    if (fT < 0.0f)
+        fT = 0.0f;
+    else if (fT > 1.0f)
+        fT = 1.0f;
+    return fY0 + fT * (fY1 - fY0);
 }
 
 // The membership degree of fX in a set of the given shape (FLInputSet::SetType) and parameters. The tests
