@@ -378,10 +378,11 @@ TEST_F(LoggerFileTest, DefaultWritersPutBannersBeforeWarningsAndErrors)
                               "\n******************************\nWARNING:\ncareful\n"
                               "******************************\nERROR:\nbroken\n";
     EXPECT_EQ(ReadWholeFile(kName), kBody);
-    std::string kDebugText;
-    for (const std::string& kText : m_kDebugOutput.GetTexts())
-        kDebugText += kText;
-    EXPECT_EQ(kDebugText, kBody + "to a log that is not open\n");
+    // The debugger output gets each banner and its text one after the other.
+    EXPECT_EQ(m_kDebugOutput.GetTexts(),
+              (std::vector<std::string>{"plain 1\n", "\n******************************\nWARNING:\n",
+                                        "careful\n", "******************************\nERROR:\n", "broken\n",
+                                        "to a log that is not open\n"}));
 }
 
 TEST_F(LoggerFileTest, ReopeningAnIdSwitchesItsFile)

@@ -452,52 +452,36 @@ void Logger::_Log(unsigned int uiId, unsigned int, const char* pcText)
 
 namespace
 {
-// Banner and text go out as one write, so that no other thread's line lands between them.
-template <std::size_t BANNER_SIZE> struct BannerMessage
+// Banner and text go to the engine as one write, so that no other thread's line lands between them in
+// the log file; the debugger output gets them one after the other.
+template <std::size_t BANNER_SIZE>
+void WriteWithBanner(unsigned int uiId, const char (&acBanner)[BANNER_SIZE], const char* pcText)
 {
-    char acText[BANNER_SIZE + Logger::BUFFER_SIZE];
-    bool bJoined = false;
-
-    BannerMessage(const char (&acBanner)[BANNER_SIZE], const char* pcText)
+    const std::size_t uiLength = std::strlen(pcText);
+    if (uiLength < Logger::BUFFER_SIZE)
     {
-        const std::size_t uiLength = std::strlen(pcText);
-        if (uiLength < Logger::BUFFER_SIZE)
-        {
-            std::memcpy(acText, acBanner, BANNER_SIZE - 1);
-            std::memcpy(acText + BANNER_SIZE - 1, pcText, uiLength + 1);
-            bJoined = true;
-        }
+        char acJoined[BANNER_SIZE + Logger::BUFFER_SIZE];
+        std::memcpy(acJoined, acBanner, BANNER_SIZE - 1);
+        std::memcpy(acJoined + BANNER_SIZE - 1, pcText, uiLength + 1);
+        NiLogger(static_cast<int>(uiId + Logger::MESSAGE_TYPE_OFFSET), acJoined);
     }
-};
+    else
+    {
+        NiLogger(static_cast<int>(uiId + Logger::MESSAGE_TYPE_OFFSET), acBanner);
+        NiLogger(static_cast<int>(uiId + Logger::MESSAGE_TYPE_OFFSET), pcText);
+    }
+    platform::OutputDebugStringA(acBanner);
+    platform::OutputDebugStringA(pcText);
+}
 } // namespace
 
 void Logger::_LogWarn(unsigned int uiId, unsigned int, const char* pcText)
 {
-    const BannerMessage<sizeof(WARNING_BANNER)> kMessage(WARNING_BANNER, pcText);
-    if (kMessage.bJoined)
-    {
-        WriteToEngine(uiId, kMessage.acText);
-        platform::OutputDebugStringA(kMessage.acText);
-        return;
-    }
-    WriteToEngine(uiId, WARNING_BANNER);
-    WriteToEngine(uiId, pcText);
-    platform::OutputDebugStringA(WARNING_BANNER);
-    platform::OutputDebugStringA(pcText);
+    WriteWithBanner(uiId, WARNING_BANNER, pcText);
 }
 
 void Logger::_LogError(unsigned int uiId, unsigned int, const char* pcText)
 {
-    const BannerMessage<sizeof(ERROR_BANNER)> kMessage(ERROR_BANNER, pcText);
-    if (kMessage.bJoined)
-    {
-        WriteToEngine(uiId, kMessage.acText);
-        platform::OutputDebugStringA(kMessage.acText);
-        return;
-    }
-    WriteToEngine(uiId, ERROR_BANNER);
-    WriteToEngine(uiId, pcText);
-    platform::OutputDebugStringA(ERROR_BANNER);
-    platform::OutputDebugStringA(pcText);
+    WriteWithBanner(uiId, ERROR_BANNER, pcText);
 }
 } // namespace korvo
