@@ -21,9 +21,8 @@ TEST(SignalGenerator, DefaultIsAOneHertzSineAtFiftyUpdates)
 {
     SignalGenerator kGenerator;
     EXPECT_EQ(kGenerator.CurrentValue(), 0.0f);
-    // The sample is the float sine of the float phase.
-    EXPECT_EQ(kGenerator.Update(), std::sin(0.12566371f));
-    EXPECT_EQ(kGenerator.CurrentValue(), std::sin(0.12566371f));
+    EXPECT_FLOAT_EQ(kGenerator.Update(), std::sin(0.12566371f));
+    EXPECT_FLOAT_EQ(kGenerator.CurrentValue(), std::sin(0.12566371f));
     EXPECT_FLOAT_EQ(kGenerator.GetFrequency(), 1.0f);
 }
 

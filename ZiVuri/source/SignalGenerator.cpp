@@ -77,7 +77,7 @@ float SignalGenerator::ComputeSample(float fPhase) const
     switch (m_WaveType)
     {
     case WaveSine:
-        return std::sin(fPhase);
+        return float(std::sin(double(fPhase)));
     case WaveTriangle:
         if (fPhase <= HALF_PI)
             return Segment(fPhase, 0.0f, HALF_PI, 0.0f, 1.0f);
