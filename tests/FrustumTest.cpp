@@ -181,3 +181,18 @@ TEST(Frustum, CornersInTheirOrder)
     for (const NiPoint3& kCorner : akCorners)
         EXPECT_TRUE(kMoved.IsInside(kCorner, 1e-4f));
 }
+
+// The plane normals and the corners use the sine, cosine and tangent rounded once to the nearest float;
+// the float library functions are a bit off for these two angles.
+TEST(Frustum, TrigonometryIsRoundedOnce)
+{
+    const Frustum kFrustum(1.0f, 10.0f, 1.70f, 1.42f);
+    const NiPlane* pkPlanes = nullptr;
+    kFrustum.GetWorldPlanes(pkPlanes);
+    EXPECT_EQ(pkPlanes[Frustum::POSITIVE_X_PLANE].m_kNormal.x, -0x1.51e94ep-1f); // -cos(0.85)
+    EXPECT_EQ(pkPlanes[Frustum::NEGATIVE_X_PLANE].m_kNormal.x, 0x1.51e94ep-1f);
+
+    NiPoint3 akCorners[8];
+    kFrustum.WorldSpaceVertices(akCorners);
+    EXPECT_EQ(akCorners[0].y, -0x1.b81422p-1f); // -tan(0.71) at the near distance 1
+}

@@ -8,6 +8,23 @@ namespace
 {
 const float QUARTER_TURN = 1.5707964f;
 
+// Sine, cosine and tangent of a float angle, rounded once to the float nearest the true value (the float
+// library functions miss it by a bit for some angles).
+float Cos(float fAngle)
+{
+    return float(std::cos(double(fAngle)));
+}
+
+float Sin(float fAngle)
+{
+    return float(std::sin(double(fAngle)));
+}
+
+float Tan(float fAngle)
+{
+    return float(std::tan(double(fAngle)));
+}
+
 float SignedDistance(const NiPlane& kPlane, const NiPoint3& kPoint)
 {
     return kPlane.m_kNormal * kPoint - kPlane.m_fConstant;
@@ -44,10 +61,10 @@ void Frustum::Make(float fNear, float fFar, float fHorizontalAngle, float fVerti
     m_Near = fNear;
     m_Far = fFar;
 
-    const float fCosH = std::cos(fHorizontalAngle * 0.5f);
-    const float fSinH = std::sin(fHorizontalAngle * 0.5f);
-    const float fCosV = std::cos(fVerticalAngle * 0.5f);
-    const float fSinV = std::sin(fVerticalAngle * 0.5f);
+    const float fCosH = Cos(fHorizontalAngle * 0.5f);
+    const float fSinH = Sin(fHorizontalAngle * 0.5f);
+    const float fCosV = Cos(fVerticalAngle * 0.5f);
+    const float fSinV = Sin(fVerticalAngle * 0.5f);
     const NiPoint3 kOrigin(0.0f, 0.0f, 0.0f);
     m_LocalPlanes[NEAR_PLANE] = NiPlane(NiPoint3(0.0f, 0.0f, 1.0f), NiPoint3(0.0f, 0.0f, fNear));
     m_LocalPlanes[FAR_PLANE] = NiPlane(NiPoint3(0.0f, 0.0f, -1.0f), NiPoint3(0.0f, 0.0f, fFar));
@@ -164,8 +181,8 @@ void Frustum::WorldSpaceVertices(NiPoint3* pkVertices) const
     const NiPoint3& kDirection = m_WorldPlanes[NEAR_PLANE].m_kNormal;
     const NiPoint3 kX = m_Transform.m_Rotate * NiPoint3::UNIT_X;
     const NiPoint3 kY = m_Transform.m_Rotate * NiPoint3::UNIT_Y;
-    const float fTanH = std::tan(m_HorizontalAngle * 0.5f);
-    const float fTanV = std::tan(m_VerticalAngle * 0.5f);
+    const float fTanH = Tan(m_HorizontalAngle * 0.5f);
+    const float fTanV = Tan(m_VerticalAngle * 0.5f);
     const float afDistances[2] = {m_Near, m_Far};
     for (int iPlane = 0; iPlane < 2; ++iPlane)
     {

@@ -77,6 +77,7 @@ float SignalGenerator::ComputeSample(float fPhase) const
     switch (m_WaveType)
     {
     case WaveSine:
+        // Rounded once to the float nearest sin p; the float sine misses it by a bit for some phases.
         return float(std::sin(double(fPhase)));
     case WaveTriangle:
         if (fPhase <= HALF_PI)
