@@ -12,7 +12,7 @@ namespace korvo
 class ZIVURI_API Bitstring
 {
 public:
-    static constexpr std::uint32_t ms_BitsPerElem = 32;
+    static const std::uint32_t ms_BitsPerElem = 32;
     // Entry k keeps the k lowest bits; entry 0 keeps the whole word.
     static const std::uint32_t ms_BitMaskTab[32];
 

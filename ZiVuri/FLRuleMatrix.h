@@ -15,8 +15,8 @@ class ZIVURI_API FLRuleMatrix : public NiObject
     NiDeclareRTTI(FLRuleMatrix);
 
 public:
-    static constexpr unsigned short InvalidRuleMatrixIndex = 65535;
-    static constexpr unsigned char NoRule = 255;
+    static const unsigned short InvalidRuleMatrixIndex = 65535;
+    static const unsigned char NoRule = 255;
 
     // Null unless every dimension is 1 to 254.
     static FLRuleMatrix* CreateRuleMatrix(unsigned char ucNumSets1, unsigned char ucNumSets2,

@@ -15,7 +15,7 @@ public:
     // Receives the entry's bare name; true continues the enumeration, false stops it.
     typedef bool (*Callback)(const char* pcFileName, FileFinder* pkFinder, void* pvUserData);
 
-    static constexpr unsigned int BUFFER_SIZE = 260;
+    static const unsigned int BUFFER_SIZE = 260;
 
     FileFinder();
     virtual ~FileFinder();

@@ -30,7 +30,7 @@ public:
     };
 
     // Every plane's bit: the mask of a point or sphere on the inner side of all six.
-    static constexpr unsigned char INSIDE = 0x3F;
+    static const unsigned char INSIDE = 0x3F;
 
     // Near 1, far 100, a quarter turn across both axes, at the origin.
     Frustum();

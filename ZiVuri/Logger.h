@@ -23,13 +23,13 @@ namespace korvo
 class ZIVURI_API Logger
 {
 public:
-    static constexpr std::uint32_t BUFFER_SIZE = 4096;
+    static const std::uint32_t BUFFER_SIZE = 4096;
     // The formatter gets one byte less than the buffer: at most 4094 characters and the terminator.
-    static constexpr std::uint32_t FORMAT_SIZE = BUFFER_SIZE - 1;
-    static constexpr std::uint32_t NO_TLS_INDEX = 0xFFFFFFFFu;
-    static constexpr unsigned int MESSAGE_TYPE_OFFSET = 11;
-    static constexpr unsigned int MESSAGE_TYPE_COUNT = 32;
-    static constexpr unsigned int SCRIPT_LOG_ID = 5;
+    static const std::uint32_t FORMAT_SIZE = BUFFER_SIZE - 1;
+    static const std::uint32_t NO_TLS_INDEX = 0xFFFFFFFFu;
+    static const unsigned int MESSAGE_TYPE_OFFSET = 11;
+    static const unsigned int MESSAGE_TYPE_COUNT = 32;
+    static const unsigned int SCRIPT_LOG_ID = 5;
 
     // Any logger constructed (also a derived one) becomes the singleton and deletes the previous one.
     Logger();

@@ -27,7 +27,7 @@ class PackContentIndex;
 class ZIVURI_API PackFileManager
 {
 public:
-    static constexpr unsigned int DATABASE_BUCKETS = 2011;
+    static const unsigned int DATABASE_BUCKETS = 2011;
 
     static bool Startup();
     static void Shutdown();

@@ -12,7 +12,7 @@ namespace korvo
 class ZIVURI_API Path
 {
 public:
-    static constexpr unsigned int BUFFER_SIZE = 260;
+    static const unsigned int BUFFER_SIZE = 260;
 
     // pcDst may be pcSrc. A result that does not fit uiDstSize leaves pcDst empty.
     static void MakeNice(char* pcDst, unsigned int uiDstSize, const char* pcSrc);

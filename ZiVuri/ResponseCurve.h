@@ -10,7 +10,7 @@ class ZIVURI_API ResponseCurve
 {
 public:
     // Returned by the read operations of a curve that has no samples.
-    static constexpr float INVALID_VALUE = -10.0f;
+    static const float INVALID_VALUE;
 
     ResponseCurve(unsigned int uiNumEntries = 10, const float* pfEntries = nullptr);
     ResponseCurve(const ResponseCurve& kOther);

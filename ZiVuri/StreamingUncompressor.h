@@ -31,10 +31,10 @@ public:
         BUCKET_COUNT = 3
     };
 
-    static constexpr unsigned int SMALL_SIZE = 4096;
-    static constexpr unsigned int MEDIUM_SIZE = 0x40000;
-    static constexpr unsigned int LARGE_SIZE = 0x100000;
-    static constexpr unsigned int WINDOW_SIZE = 32768;
+    static const unsigned int SMALL_SIZE = 4096;
+    static const unsigned int MEDIUM_SIZE = 0x40000;
+    static const unsigned int LARGE_SIZE = 0x100000;
+    static const unsigned int WINDOW_SIZE = 32768;
 
     static NiPointer<StreamingUncompressor> GetUncompressor(unsigned int uiCompressedSize);
     static void Shutdown();

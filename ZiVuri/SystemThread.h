@@ -26,8 +26,8 @@ public:
         PRIORITY_NONE = 0x7FFFFFFF // no thread, or the query failed
     };
 
-    static constexpr std::uint32_t STILL_ACTIVE = 259;
-    static constexpr std::uint32_t INVALID_SUSPEND_COUNT = 0xFFFFFFFFu;
+    static const std::uint32_t STILL_ACTIVE = 259;
+    static const std::uint32_t INVALID_SUSPEND_COUNT = 0xFFFFFFFFu;
 
     bool IsValid() const { return m_hThread != nullptr; }
     void* GetHandle() const { return m_hThread; }

@@ -36,7 +36,7 @@ public:
     typedef NiObject* (*CreateFunction)();
 
     // Link id of a null reference.
-    static constexpr std::uint32_t NULL_LINKID = 0xFFFFFFFFu;
+    static const std::uint32_t NULL_LINKID = 0xFFFFFFFFu;
     // Stream format: a file begins with these bytes, then the format version.
     static const char ms_acMagic[4];
     static const std::uint32_t ms_uiVersion;

@@ -13,7 +13,7 @@ TEST(ResponseCurve, DefaultCurveHasTenZeroSamples)
     for (unsigned int ui = 0; ui < 10; ++ui)
         EXPECT_EQ(kCurve.GetEntryAt(ui), 0.0f);
     EXPECT_EQ(kCurve.Eval(0.37f), 0.0f);
-    static_assert(ResponseCurve::INVALID_VALUE == -10.0f, "the invalid answer is a compile-time constant");
+    EXPECT_EQ(ResponseCurve::INVALID_VALUE, -10.0f);
 }
 
 TEST(ResponseCurve, EvalInterpolatesAndClamps)

@@ -225,4 +225,7 @@ bool Bitstring::SetContentsFromLongs(unsigned int uiNumElements, unsigned int ui
 {
     return CopyContents(uiNumElements, uiNumBits, pulData);
 }
+
+// Defined here as well, so that the library exports them to callers that take their address.
+const std::uint32_t Bitstring::ms_BitsPerElem;
 } // namespace korvo

@@ -88,4 +88,8 @@ bool FLRuleMatrix::Finalize()
     m_Valid = true;
     return true;
 }
+
+// Defined here as well, so that the library exports them to callers that take their address.
+const unsigned short FLRuleMatrix::InvalidRuleMatrixIndex;
+const unsigned char FLRuleMatrix::NoRule;
 } // namespace korvo

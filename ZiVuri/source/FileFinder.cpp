@@ -143,4 +143,7 @@ void FileFinder::GetFullPath(char* pcOut, unsigned int uiSize)
     std::memmove(pcOut, m_SearchString, uiFolder);
     std::memcpy(pcOut + uiFolder, m_FindData.cFileName, uiEntry + 1);
 }
+
+// Defined here as well, so that the library exports them to callers that take their address.
+const unsigned int FileFinder::BUFFER_SIZE;
 } // namespace korvo

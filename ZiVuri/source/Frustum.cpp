@@ -197,4 +197,7 @@ void Frustum::WorldSpaceVertices(NiPoint3* pkVertices) const
         pkCorner[3] = kCenter + kHalfWidth + kHalfHeight;
     }
 }
+
+// Defined here as well, so that the library exports them to callers that take their address.
+const unsigned char Frustum::INSIDE;
 } // namespace korvo

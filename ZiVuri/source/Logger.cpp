@@ -484,4 +484,12 @@ void Logger::_LogError(unsigned int uiId, unsigned int, const char* pcText)
 {
     WriteWithBanner(uiId, ERROR_BANNER, pcText);
 }
+
+// Defined here as well, so that the library exports them to callers that take their address.
+const std::uint32_t Logger::BUFFER_SIZE;
+const std::uint32_t Logger::FORMAT_SIZE;
+const std::uint32_t Logger::NO_TLS_INDEX;
+const unsigned int Logger::MESSAGE_TYPE_OFFSET;
+const unsigned int Logger::MESSAGE_TYPE_COUNT;
+const unsigned int Logger::SCRIPT_LOG_ID;
 } // namespace korvo

@@ -418,4 +418,7 @@ bool PackFileManager::FileAccessFunc(const char* pcName, NiFile::OpenMode)
         return true;
     return File::FileExists(pcName) >= 0;
 }
+
+// Defined here as well, so that the library exports them to callers that take their address.
+const unsigned int PackFileManager::DATABASE_BUCKETS;
 } // namespace korvo

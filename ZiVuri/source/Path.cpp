@@ -237,4 +237,7 @@ const wchar_t* Path::MakeRelative(wchar_t* pwcPath, unsigned int uiSize, HINSTAN
 {
     return MakeRelativeImpl(pwcPath, uiSize, hModule, LINE_MODULE_NAME_WIDE, LINE_RELATIVE_WIDE);
 }
+
+// Defined here as well, so that the library exports them to callers that take their address.
+const unsigned int Path::BUFFER_SIZE;
 } // namespace korvo

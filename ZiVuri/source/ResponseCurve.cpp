@@ -143,4 +143,7 @@ float ResponseCurve::EvalRemapInOut(float fX, float fInMin, float fInMax, float 
 {
     return RemapOut(EvalRemapIn(fX, fInMin, fInMax), fOutMin, fOutMax);
 }
+
+// Defined here as well, so that the library exports them to callers that take their address.
+const float ResponseCurve::INVALID_VALUE = -10.0f;
 } // namespace korvo

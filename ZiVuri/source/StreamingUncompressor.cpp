@@ -289,4 +289,10 @@ int StreamingUncompressor::WriteCallback(void* pvSelf, unsigned char* pucData, u
 {
     return static_cast<StreamingUncompressor*>(pvSelf)->Write(pucData, uiBytes);
 }
+
+// Defined here as well, so that the library exports them to callers that take their address.
+const unsigned int StreamingUncompressor::SMALL_SIZE;
+const unsigned int StreamingUncompressor::MEDIUM_SIZE;
+const unsigned int StreamingUncompressor::LARGE_SIZE;
+const unsigned int StreamingUncompressor::WINDOW_SIZE;
 } // namespace korvo

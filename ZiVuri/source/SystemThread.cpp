@@ -174,4 +174,8 @@ void SystemThread::CloseThread()
     m_hThread = nullptr;
     m_uiId = 0;
 }
+
+// Defined here as well, so that the library exports them to callers that take their address.
+const std::uint32_t SystemThread::STILL_ACTIVE;
+const std::uint32_t SystemThread::INVALID_SUSPEND_COUNT;
 } // namespace korvo

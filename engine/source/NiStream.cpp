@@ -462,3 +462,6 @@ void NiStream::ResetSaveState()
     m_kSaveLinkIDs.RemoveAll();
     m_kOutput.clear();
 }
+
+// Defined here as well, so that the library exports it to callers that take its address.
+const std::uint32_t NiStream::NULL_LINKID;
