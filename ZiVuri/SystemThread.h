@@ -67,8 +67,13 @@ private:
     static std::uint32_t ThreadProcedure(void* pvThread);
     static void ReleaseThreadReference(void* pvThread);
     void CloseThread();
+    bool LendReferenceToWaitingThread();
+    void TakeBackLentReference();
 
     void* m_hThread = nullptr;
     std::uint32_t m_uiId = 0;
+    // A reference is held on the thread's behalf. A thread created suspended holds none until it is let
+    // run, so that dropping an object whose thread never ran still destroys it.
+    std::atomic<bool> m_bThreadReference{false};
 };
 } // namespace korvo

@@ -154,6 +154,52 @@ TEST_F(SystemThreadTest, ASuspendedThreadRunsAfterResume)
     EXPECT_EQ(spThread->Resume(), 0u);
 }
 
+// A thread that has not begun holds no reference: dropping the object destroys it, and the thread,
+// its handle closed, never begins.
+TEST_F(SystemThreadTest, AnObjectWhoseSuspendedThreadNeverRanIsDestroyedWhenDropped)
+{
+    NiPointer<TestThread> spThread = new TestThread(0, true);
+    ASSERT_TRUE(spThread->Create(true));
+    EXPECT_EQ(spThread->GetRefCount(), 1u);
+    EXPECT_EQ(spThread->Suspend(), 1u);
+    EXPECT_EQ(spThread->Resume(), 2u);
+    EXPECT_EQ(spThread->GetRefCount(), 1u);
+    GetLogger().Clear();
+    spThread = nullptr;
+    EXPECT_EQ(GetEntries(), std::vector<LogEntry>{Info(0, 3, "\n--> All SystemThread deleted\n\n")});
+    EXPECT_EQ(SystemThread::GetObjectCount(), 0u);
+}
+
+// Once let run, or ended before it began, the thread holds and then gives back its own reference.
+TEST_F(SystemThreadTest, AThreadHoldsAReferenceFromItsStartToItsEnd)
+{
+    NiPointer<TestThread> spRun = new TestThread(0, true);
+    ASSERT_TRUE(spRun->Create(true));
+    EXPECT_EQ(spRun->Resume(), 1u);
+    EXPECT_EQ(spRun->GetRefCount(), 2u);
+    spRun->Go();
+    ASSERT_TRUE(spRun->WaitForEnd());
+    EXPECT_EQ(spRun->GetRefCount(), 1u);
+    EXPECT_EQ(spRun->Resume(), 0u);
+    EXPECT_EQ(spRun->GetRefCount(), 1u);
+
+    NiPointer<TestThread> spEnded = new TestThread(0, true);
+    ASSERT_TRUE(spEnded->Create(true));
+    EXPECT_TRUE(spEnded->Terminate(4));
+    ASSERT_TRUE(spEnded->WaitForEnd());
+    EXPECT_FALSE(spEnded->HasRun());
+    unsigned int uiCode = 0;
+    EXPECT_TRUE(spEnded->GetExitCode(uiCode));
+    EXPECT_EQ(uiCode, 4u);
+    EXPECT_EQ(spEnded->GetRefCount(), 1u);
+    EXPECT_TRUE(spEnded->Terminate(6));
+    EXPECT_EQ(spEnded->GetRefCount(), 1u);
+
+    spRun = nullptr;
+    spEnded = nullptr;
+    EXPECT_EQ(SystemThread::GetObjectCount(), 0u);
+}
+
 TEST_F(SystemThreadTest, ARunningThreadCanBeSuspendedAndResumed)
 {
     NiPointer<TestThread> spThread = new TestThread(0, true);

@@ -75,9 +75,13 @@ unsigned int SystemThread::Resume()
 {
     if (!m_hThread)
         return INVALID_SUSPEND_COUNT;
+    const bool bLent = LendReferenceToWaitingThread();
     const std::uint32_t uiPrevious = platform::ResumeThread(m_hThread);
     if (uiPrevious == platform::SUSPEND_FAILED)
         Logger::SystemError(SOURCE_NAME, 80, "ResumeThread", platform::GetLastError());
+    // Only the resume that lets the thread begin hands it the reference for good.
+    if (bLent && uiPrevious != 1)
+        TakeBackLentReference();
     return uiPrevious;
 }
 
@@ -95,9 +99,15 @@ bool SystemThread::Terminate(unsigned int uiExitCode)
 {
     if (!m_hThread)
         return false;
+    // A thread still waiting at its start gives back in its abandoned step what it is lent here.
+    std::uint32_t uiCode = 0;
+    const bool bLent = platform::GetExitCodeThread(m_hThread, &uiCode) && uiCode == STILL_ACTIVE &&
+                       LendReferenceToWaitingThread();
     if (!platform::TerminateThread(m_hThread, uiExitCode))
     {
         Logger::SystemError(SOURCE_NAME, 107, "TerminateThread", platform::GetLastError());
+        if (bLent)
+            TakeBackLentReference();
         return false;
     }
     return true;
@@ -110,7 +120,7 @@ bool SystemThread::CreateSystemThread(bool bSuspended)
         Logger::LogError(0, 0, "SystemThread: Thread already created!\n");
         return false;
     }
-    // Held at its start until the handle, the id and the thread's own reference are in place, so that a
+    // Held at its start until the handle, the id and the thread's reference are in place, so that a
     // creator letting go at once cannot pull the object from under it.
     std::uint32_t uiId = 0;
     void* hThread = platform::CreateThread(ThreadProcedure, this, true, &uiId, ReleaseThreadReference);
@@ -122,34 +132,53 @@ bool SystemThread::CreateSystemThread(bool bSuspended)
     }
     m_hThread = hThread;
     m_uiId = uiId;
-    IncRefCount();
     Logger::Log(0, 2, "Created Thread %i @ %0.3f\n", static_cast<int>(uiId),
                 static_cast<double>(TimeServer::GetRealTime()));
     if (!bSuspended)
+    {
+        IncRefCount();
+        m_bThreadReference.store(true);
         platform::ResumeThread(hThread);
+    }
     return true;
 }
 
-namespace
+// Lends the thread a reference before it may begin, unless it holds one already or nobody counts
+// references to this object (then nothing can pull it away, and the thread takes its own at its start).
+bool SystemThread::LendReferenceToWaitingThread()
 {
-// Gives back the reference the creator took for the thread, also when the thread is cancelled.
-struct ThreadReference
-{
-    SystemThread* m_pkThread;
-    ~ThreadReference() { m_pkThread->DecRefCount(); }
-};
-} // namespace
+    if (m_bThreadReference.load() || GetRefCount() == 0)
+        return false;
+    IncRefCount();
+    m_bThreadReference.store(true);
+    return true;
+}
 
-// A thread terminated before its body began still gives its reference back.
+void SystemThread::TakeBackLentReference()
+{
+    if (m_bThreadReference.exchange(false))
+        DecRefCount();
+}
+
+// A thread terminated before its body began gives back what it was lent.
 void SystemThread::ReleaseThreadReference(void* pvThread)
 {
-    static_cast<SystemThread*>(pvThread)->DecRefCount();
+    static_cast<SystemThread*>(pvThread)->TakeBackLentReference();
 }
 
 std::uint32_t SystemThread::ThreadProcedure(void* pvThread)
 {
-    const ThreadReference kReference{static_cast<SystemThread*>(pvThread)};
-    const unsigned int uiResult = kReference.m_pkThread->ThreadMain();
+    // Gives the reference back also when the thread is cancelled; this may destroy the object.
+    struct ThreadReference
+    {
+        SystemThread* m_pkThread;
+        ~ThreadReference() { m_pkThread->TakeBackLentReference(); }
+    };
+    SystemThread* pkThread = static_cast<SystemThread*>(pvThread);
+    if (!pkThread->m_bThreadReference.exchange(true))
+        pkThread->IncRefCount();
+    const ThreadReference kReference{pkThread};
+    const unsigned int uiResult = pkThread->ThreadMain();
     // The thread's own id: the creator may already have closed the handle and cleared m_uiId.
     Logger::Log(0, 2, "Thread %i returned %i @ %0.3f\n", static_cast<int>(platform::GetCurrentThreadId()),
                 static_cast<int>(uiResult), static_cast<double>(TimeServer::GetRealTime()));
