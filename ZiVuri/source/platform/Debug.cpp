@@ -1,7 +1,8 @@
 #include "platform/Debug.h"
 
+#include "platform/DebugSink.h"
+
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,7 +31,7 @@ void OutputDebugStringA(const char* pcText)
     if (const DebugOutputHook pfnHook = s_pfnDebugOutputHook.load(std::memory_order_acquire))
         pfnHook(pcText, s_pvDebugOutputContext.load(std::memory_order_acquire));
     if (s_bDebugOutputEnabled.load(std::memory_order_relaxed))
-        std::fputs(pcText, stderr);
+        WriteDebugText(pcText);
 }
 
 int MessageBoxA(const char* pcText, const char* pcCaption, std::uint32_t uiType)
@@ -39,8 +40,9 @@ int MessageBoxA(const char* pcText, const char* pcCaption, std::uint32_t uiType)
     const char* pcShownCaption = pcCaption ? pcCaption : "Error";
     if (const MessageBoxHook pfnHook = s_pfnMessageBoxHook.load(std::memory_order_acquire))
         pfnHook(pcShownText, pcShownCaption, uiType, s_pvMessageBoxContext.load(std::memory_order_acquire));
+    // A switched-off channel shows no box either: a box waits for a person, which a tool or a test run lacks.
     if (s_bDebugOutputEnabled.load(std::memory_order_relaxed))
-        std::fprintf(stderr, "[%s] %s\n", pcShownCaption, pcShownText);
+        ShowMessageBox(pcShownText, pcShownCaption, uiType);
     return IDOK;
 }
 
