@@ -3,6 +3,7 @@
 #include "File.h"
 #include "KvSystemInfo.h"
 #include "Logger.h"
+#include "OverlappedEvent.h"
 #include "platform/Error.h"
 #include "platform/File.h"
 
@@ -115,28 +116,11 @@ unsigned int AsyncFileOperation::GetBytesTransferred()
 
 bool AsyncFileOperation::InitOverlapped(unsigned int uiOffset)
 {
-    if (!m_Overlapped.hEvent)
-    {
-        m_Overlapped.hEvent = platform::EventCreate(true, false);
-        if (!m_Overlapped.hEvent)
-        {
-            Logger::SystemError(SOURCE_NAME, LINE_CREATE_EVENT, "CreateEvent", platform::GetLastError());
-            return false;
-        }
-    }
-    m_Overlapped.uiOffset = uiOffset;
-    m_Overlapped.uiOffsetHigh = 0;
-    m_Overlapped.uiStatus = 0;
-    m_Overlapped.uiTransferred = 0;
-    return true;
+    return PrepareOverlapped(m_Overlapped, uiOffset, SOURCE_NAME, LINE_CREATE_EVENT);
 }
 
 void AsyncFileOperation::DestroyOverlapped()
 {
-    if (m_Overlapped.hEvent)
-    {
-        platform::EventClose(m_Overlapped.hEvent);
-        m_Overlapped.hEvent = nullptr;
-    }
+    CloseOverlappedEvent(m_Overlapped);
 }
 } // namespace korvo

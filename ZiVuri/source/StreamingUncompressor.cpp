@@ -4,6 +4,7 @@
 #include "CriticalSectionLock.h"
 #include "Logger.h"
 #include "MemoryStream.h"
+#include "OverlappedEvent.h"
 #include "platform/Error.h"
 #include "platform/File.h"
 
@@ -226,29 +227,12 @@ void StreamingUncompressor::ReleaseZlibData()
 
 bool StreamingUncompressor::InitOverlapped(unsigned int uiOffset)
 {
-    if (!m_Overlapped.hEvent)
-    {
-        m_Overlapped.hEvent = platform::EventCreate(true, false);
-        if (!m_Overlapped.hEvent)
-        {
-            Logger::SystemError(SOURCE_NAME, 317, "CreateEvent", platform::GetLastError());
-            return false;
-        }
-    }
-    m_Overlapped.uiOffset = uiOffset;
-    m_Overlapped.uiOffsetHigh = 0;
-    m_Overlapped.uiStatus = 0;
-    m_Overlapped.uiTransferred = 0;
-    return true;
+    return PrepareOverlapped(m_Overlapped, uiOffset, SOURCE_NAME, 317);
 }
 
 void StreamingUncompressor::DestroyOverlapped()
 {
-    if (m_Overlapped.hEvent)
-    {
-        platform::EventClose(m_Overlapped.hEvent);
-        m_Overlapped.hEvent = nullptr;
-    }
+    CloseOverlappedEvent(m_Overlapped);
 }
 
 unsigned int StreamingUncompressor::Read(unsigned char** ppucData)
