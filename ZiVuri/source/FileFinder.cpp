@@ -2,6 +2,7 @@
 
 #include "Logger.h"
 #include "Path.h"
+#include "platform/AsciiNames.h"
 #include "platform/Error.h"
 #include "platform/Find.h"
 
@@ -15,11 +16,6 @@ const char* const SOURCE_NAME = "..\\..\\source\\FileFinder";
 constexpr unsigned int LINE_EXECUTE_CALLBACK = 43;
 constexpr unsigned int LINE_EXECUTE = 73;
 constexpr unsigned int NO_REPORT = 0;
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 } // namespace
 
 FileFinder::FileFinder() : m_SearchString{}, m_Scratch{}, m_FindData{} {}
@@ -113,7 +109,7 @@ bool FileFinder::Descend(Callback pfnCallback, void* pvUserData)
     std::memcpy(m_Scratch + uiFolder + 1 + uiEntry, pcBackslash, uiTail + 1);
     std::memcpy(m_SearchString, m_Scratch, uiFolder + 1 + uiEntry + uiTail + 1);
     for (char* pc = m_SearchString + uiFolder; *pc; ++pc)
-        *pc = LowerAscii(*pc);
+        *pc = platform::LowerAscii(*pc);
 
     if (Enumerate(pfnCallback, pvUserData, NO_REPORT))
         return false;

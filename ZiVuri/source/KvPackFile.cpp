@@ -6,6 +6,7 @@
 #include "MemoryStream.h"
 #include "StreamingUncompressor.h"
 #include "TStringBlock.h"
+#include "platform/AsciiNames.h"
 #include "platform/Error.h"
 #include "platform/File.h"
 #include "platform/FileMapping.h"
@@ -122,9 +123,7 @@ void CopyEntryName(const unsigned char* pucName, unsigned int uiLength, char* pc
         char c = static_cast<char>(pucName[ui]);
         if (c == '/')
             c = '\\';
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        pcOut[ui] = c;
+        pcOut[ui] = platform::LowerAscii(c);
     }
     pcOut[uiLength] = '\0';
 }

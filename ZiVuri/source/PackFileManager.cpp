@@ -8,6 +8,7 @@
 #include "Path.h"
 #include "StreamingUncompressor.h"
 #include "TStringBlock.h"
+#include "platform/AsciiNames.h"
 #include "platform/FileSystem.h"
 #include "platform/PathOps.h"
 #include "platform/Profile.h"
@@ -29,44 +30,17 @@ const char* const DEFAULT_STRING = "__default";
 constexpr unsigned int NAME_SIZE = 260;
 constexpr unsigned int LOAD_BUFFER_SIZE = 32768;
 
-bool EqualsNoCase(const char* pcA, const char* pcB)
-{
-    for (; *pcA && *pcB; ++pcA, ++pcB)
-    {
-        const char cA = (*pcA >= 'A' && *pcA <= 'Z') ? static_cast<char>(*pcA - 'A' + 'a') : *pcA;
-        const char cB = (*pcB >= 'A' && *pcB <= 'Z') ? static_cast<char>(*pcB - 'A' + 'a') : *pcB;
-        if (cA != cB)
-            return false;
-    }
-    return *pcA == *pcB;
-}
-
-bool IsSkippedFolder(const char* pcName)
-{
-    return std::strcmp(pcName, ".") == 0 || std::strcmp(pcName, "..") == 0 || EqualsNoCase(pcName, "CVS") ||
-           EqualsNoCase(pcName, ".mayaSwatches");
-}
-
 bool HasPackFileExtension(const char* pcName)
 {
     const std::size_t uiLength = std::strlen(pcName);
-    return uiLength >= 4 && EqualsNoCase(pcName + uiLength - 4, ".kvf");
-}
-
-// Copies at most uiSize - 1 characters and always terminates.
-void CopyBounded(char* pcDst, std::size_t uiSize, const char* pcSrc)
-{
-    std::size_t ui = 0;
-    for (; ui + 1 < uiSize && pcSrc[ui]; ++ui)
-        pcDst[ui] = pcSrc[ui];
-    pcDst[ui] = '\0';
+    return uiLength >= 4 && platform::EqualsNoCase(pcName + uiLength - 4, ".kvf");
 }
 
 void AppendBounded(char* pcDst, std::size_t uiSize, const char* pcSrc)
 {
     const std::size_t uiLength = std::strlen(pcDst);
     if (uiLength < uiSize)
-        CopyBounded(pcDst + uiLength, uiSize - uiLength, pcSrc);
+        platform::CopyTruncating(pcDst + uiLength, uiSize - uiLength, pcSrc);
 }
 
 // Length of every entry's full name, the base folder included.
@@ -101,39 +75,6 @@ void EnsureTrailingBackslash(char* pcFolder, std::size_t uiSize)
     {
         pcFolder[uiLength] = '\\';
         pcFolder[uiLength + 1] = '\0';
-    }
-}
-
-// True when making the name nice would give it back unchanged: rooted by one backslash or by a drive and a
-// backslash, shorter than a name buffer, without '/', upper-case letters, doubled backslashes or "." and
-// ".." components. Such a name is looked up as it is.
-bool IsInNormalForm(const char* pcName)
-{
-    std::size_t uiStart = 0;
-    if (pcName[0] == '\\' && pcName[1] != '\\')
-        uiStart = 1;
-    else if (pcName[0] >= 'a' && pcName[0] <= 'z' && pcName[1] == ':' && pcName[2] == '\\' &&
-             pcName[3] != '\\')
-        uiStart = 3;
-    else
-        return false;
-    std::size_t ui = uiStart;
-    for (;; ++ui)
-    {
-        const char c = pcName[ui];
-        if (c == '/' || (c >= 'A' && c <= 'Z') || ui >= NAME_SIZE - 1)
-            return false;
-        if (c != '\\' && c != '\0')
-            continue;
-        const std::size_t uiComponent = ui - uiStart;
-        if (c == '\\' && uiComponent == 0)
-            return false;
-        if ((uiComponent == 1 && pcName[uiStart] == '.') ||
-            (uiComponent == 2 && pcName[uiStart] == '.' && pcName[uiStart + 1] == '.'))
-            return false;
-        if (c == '\0')
-            return true;
-        uiStart = ui + 1;
     }
 }
 
@@ -182,7 +123,7 @@ void PackFileManager::ScanPackFiles(const char* pcFolder)
     if (!pcFolder || !*pcFolder)
         return;
     char acPattern[NAME_SIZE];
-    CopyBounded(acPattern, sizeof(acPattern), pcFolder);
+    platform::CopyTruncating(acPattern, sizeof(acPattern), pcFolder);
     const std::size_t uiLength = std::strlen(acPattern);
     if (acPattern[uiLength - 1] != '\\' && acPattern[uiLength - 1] != '/')
         AppendBounded(acPattern, sizeof(acPattern), "\\");
@@ -203,7 +144,7 @@ bool PackFileManager::ScanPackFileCallback(const char* pcName, FileFinder* pkFin
         }
         return true;
     }
-    if (IsSkippedFolder(pcName))
+    if (platform::IsSkippedFolder(pcName))
         return true;
     return pkFinder->FindInDirectory(ScanPackFileCallback, pvUserData);
 }
@@ -222,8 +163,8 @@ bool PackFileManager::AddPackFile(const char* pcPath)
     const std::size_t uiFolderLength = FolderLength(pcPath);
     if (uiFolderLength > 0)
     {
-        CopyBounded(acBase, uiFolderLength + 1 < sizeof(acBase) ? uiFolderLength + 1 : sizeof(acBase),
-                    pcPath);
+        platform::CopyTruncating(
+            acBase, uiFolderLength + 1 < sizeof(acBase) ? uiFolderLength + 1 : sizeof(acBase), pcPath);
         Path::MakeNice(acBase, sizeof(acBase), acBase);
         EnsureTrailingBackslash(acBase, sizeof(acBase));
     }
@@ -235,7 +176,7 @@ bool PackFileManager::AddPackFile(const char* pcPath)
     if (uiRead != 0 && uiRead != NAME_SIZE - 1 && std::strcmp(acValue, DEFAULT_STRING) != 0)
     {
         char acRedirect[NAME_SIZE];
-        CopyBounded(acRedirect, sizeof(acRedirect), acBase);
+        platform::CopyTruncating(acRedirect, sizeof(acRedirect), acBase);
         AppendBounded(acRedirect, sizeof(acRedirect), acValue);
         Path::MakeNice(acBase, sizeof(acBase), acRedirect);
         EnsureTrailingBackslash(acBase, sizeof(acBase));
@@ -325,10 +266,11 @@ KvPackFile::Content* PackFileManager::GetContent(const char* pcName)
 {
     if (!pcName || !*pcName)
         return nullptr;
-    if (IsInNormalForm(pcName))
+    // A rooted name in normal form is its own key.
+    if (platform::IsNormalForm(pcName) && platform::IsRootedPath(pcName))
         return LookUp(pcName);
     char acName[NAME_SIZE];
-    CopyBounded(acName, sizeof(acName), pcName);
+    platform::CopyTruncating(acName, sizeof(acName), pcName);
     if (platform::IsRootedPath(acName))
         Path::MakeNice(acName, sizeof(acName), acName);
     else if (!Path::MakeAbsolute(acName, sizeof(acName), nullptr))

@@ -1,12 +1,14 @@
 #include "Path.h"
 
 #include "Logger.h"
+#include "platform/AsciiNames.h"
 #include "platform/Error.h"
 #include "platform/Module.h"
 #include "platform/PathOps.h"
 
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 namespace korvo
 {
@@ -20,76 +22,14 @@ constexpr unsigned int LINE_APPEND_WIDE = 108;
 constexpr unsigned int LINE_RELATIVE = 122;
 constexpr unsigned int LINE_RELATIVE_WIDE = 137;
 
-template <class Char> Char LowerAscii(Char c)
-{
-    return (c >= Char('A') && c <= Char('Z')) ? Char(c - Char('A') + Char('a')) : c;
-}
-
-template <class Char> std::size_t Length(const Char* pc)
-{
-    std::size_t uiLength = 0;
-    while (pc[uiLength] != Char(0))
-        ++uiLength;
-    return uiLength;
-}
-
-// strcpy_s: a text that does not fit leaves an empty destination.
-template <class Char> bool CopyBounded(Char* pcDst, unsigned int uiDstSize, const Char* pcSrc)
-{
-    if (!pcDst || uiDstSize == 0)
-        return false;
-    const std::size_t uiLength = Length(pcSrc);
-    if (uiLength >= uiDstSize)
-    {
-        pcDst[0] = Char(0);
-        return false;
-    }
-    std::memmove(pcDst, pcSrc, (uiLength + 1) * sizeof(Char));
-    return true;
-}
-
-// True when the name is already in normal form: no '/', no capital, no empty, '.' or '..' component after
-// its root, not a bare drive and not a network name. Most names the library looks up are.
-template <class Char> bool IsNiceAlready(const Char* pcName)
-{
-    if (pcName[0] == Char(0) || (pcName[0] == Char('\\') && pcName[1] == Char('\\')))
-        return false;
-    std::size_t uiStart = pcName[1] == Char(':') ? 2 : 0;
-    // Any character before ':' is taken as a drive, a '/' too, and that one still has to be turned.
-    if (uiStart == 2 && (pcName[2] == Char(0) || pcName[0] == Char('/') ||
-                         (pcName[0] >= Char('A') && pcName[0] <= Char('Z'))))
-        return false;
-    if (pcName[uiStart] == Char('\\'))
-        ++uiStart;
-    std::size_t uiComponent = uiStart;
-    for (std::size_t i = uiStart;; ++i)
-    {
-        const Char c = pcName[i];
-        if (i >= Path::BUFFER_SIZE - 1 || c == Char('/') || (c >= Char('A') && c <= Char('Z')))
-            return false;
-        if (c != Char(0) && c != Char('\\'))
-            continue;
-        const std::size_t uiLength = i - uiComponent;
-        const bool bDots =
-            (uiLength == 1 && pcName[uiComponent] == Char('.')) ||
-            (uiLength == 2 && pcName[uiComponent] == Char('.') && pcName[uiComponent + 1] == Char('.'));
-        // An empty component is a doubled separator, except at the very end (a trailing separator).
-        if (bDots || (uiLength == 0 && !(c == Char(0) && i > uiStart)))
-            return false;
-        if (c == Char(0))
-            return true;
-        uiComponent = i + 1;
-    }
-}
-
 template <class Char>
 void MakeNiceImpl(Char* pcDst, unsigned int uiDstSize, const Char* pcSrc, bool bKeepDotNames)
 {
     if (!pcDst || uiDstSize == 0)
         return;
-    if (pcSrc && IsNiceAlready(pcSrc))
+    if (pcSrc && platform::IsNormalForm(pcSrc))
     {
-        CopyBounded(pcDst, uiDstSize, pcSrc);
+        platform::CopyIfFits(pcDst, uiDstSize, pcSrc);
         return;
     }
     Char acWork[Path::BUFFER_SIZE];
@@ -104,9 +44,9 @@ void MakeNiceImpl(Char* pcDst, unsigned int uiDstSize, const Char* pcSrc, bool b
     Char acCanonical[Path::BUFFER_SIZE];
     const bool bCanonical =
         !(bKeepDotNames && acWork[0] == Char('.')) && platform::CanonicalizePath(acCanonical, acWork);
-    CopyBounded(pcDst, uiDstSize, bCanonical ? acCanonical : acWork);
+    platform::CopyIfFits(pcDst, uiDstSize, bCanonical ? acCanonical : acWork);
     for (Char* pc = pcDst; *pc != Char(0); ++pc)
-        *pc = LowerAscii(*pc);
+        *pc = platform::LowerAscii(*pc);
 }
 
 // The module's full name into a work buffer; false after reporting the failure.
@@ -179,13 +119,13 @@ const Char* MakeRelativeImpl(Char* pcPath, unsigned int uiSize, HINSTANCE hModul
         Logger::SystemError(SOURCE_NAME, uiRelativeLine, "PathRelativePathTo", platform::GetLastError());
         return nullptr;
     }
-    if (Length(acRelative) >= uiSize)
+    if (std::char_traits<Char>::length(acRelative) >= uiSize)
     {
         Logger::SystemError(SOURCE_NAME, uiRelativeLine, "PathRelativePathTo",
                             platform::ERROR_INSUFFICIENT_BUFFER);
         return nullptr;
     }
-    CopyBounded(pcPath, uiSize, acRelative);
+    platform::CopyIfFits(pcPath, uiSize, acRelative);
     return pcPath;
 }
 } // namespace
@@ -205,7 +145,7 @@ const char* Path::GetModulePath(char* pcBuffer, unsigned int uiSize, HINSTANCE h
     char acName[BUFFER_SIZE];
     if (!pcBuffer || !ReadModuleName(acName, hModule, LINE_MODULE_NAME))
         return nullptr;
-    CopyBounded(pcBuffer, uiSize, acName);
+    platform::CopyIfFits(pcBuffer, uiSize, acName);
     return pcBuffer;
 }
 
@@ -214,7 +154,7 @@ const wchar_t* Path::GetModulePath(wchar_t* pwcBuffer, unsigned int uiSize, HINS
     wchar_t awcName[BUFFER_SIZE];
     if (!pwcBuffer || !ReadModuleName(awcName, hModule, LINE_MODULE_NAME_WIDE))
         return nullptr;
-    CopyBounded(pwcBuffer, uiSize, awcName);
+    platform::CopyIfFits(pwcBuffer, uiSize, awcName);
     return pwcBuffer;
 }
 

@@ -4,6 +4,8 @@
 #include "Logger.h"
 #include "PackFileManager.h"
 #include "Path.h"
+#include "platform/AsciiNames.h"
+#include "platform/PathOps.h"
 
 #include <cstring>
 
@@ -15,36 +17,6 @@ bool TextureFileFinder::ms_TexturePathExists = false;
 namespace
 {
 const char* const DEFAULT_TEXTURE_PATH = "..\\Textures";
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(const char* pcA, const char* pcB)
-{
-    for (; *pcA && LowerAscii(*pcA) == LowerAscii(*pcB); ++pcA, ++pcB)
-    {
-    }
-    return LowerAscii(*pcA) == LowerAscii(*pcB);
-}
-
-// Folders that the walk never enters.
-bool IsSkippedFolder(const char* pcName)
-{
-    for (const char* pcSkipped : {".", "..", "CVS", ".mayaSwatches"})
-    {
-        if (EqualsNoCase(pcName, pcSkipped))
-            return true;
-    }
-    return false;
-}
-
-// A drive, or on systems without drives a leading separator, makes a name rooted.
-bool IsRooted(const char* pcPath)
-{
-    return pcPath[0] == '/' || pcPath[0] == '\\' || (pcPath[0] != '\0' && pcPath[1] == ':');
-}
 } // namespace
 
 TextureFileFinder::TextureFileFinder() : m_TextureFile(nullptr), m_ResultSize(0), m_Result(nullptr) {}
@@ -60,7 +32,7 @@ void TextureFileFinder::SetTexturePath(const char* pcPath)
         ++uiSource;
     std::memmove(ms_TexturePath, pcSource, uiSource);
     ms_TexturePath[uiSource] = '\0';
-    if (IsRooted(ms_TexturePath))
+    if (platform::IsRootedPath(ms_TexturePath))
         Path::MakeNice(ms_TexturePath, BUFFER_SIZE, ms_TexturePath);
     else
         Path::MakeAbsolute(ms_TexturePath, BUFFER_SIZE, nullptr);
@@ -122,12 +94,12 @@ bool TextureFileFinder::FileCallback(const char* pcFileName)
 {
     if (!IsDirectory())
     {
-        if (!m_TextureFile || !EqualsNoCase(pcFileName, m_TextureFile))
+        if (!m_TextureFile || !platform::EqualsNoCase(pcFileName, m_TextureFile))
             return true;
         GetFullPath(m_Result, m_ResultSize);
         return false;
     }
-    if (!IsSkippedFolder(pcFileName) && !FindInDirectory())
+    if (!platform::IsSkippedFolder(pcFileName) && !FindInDirectory())
         return false;
     return true;
 }

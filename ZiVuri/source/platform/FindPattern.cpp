@@ -1,5 +1,7 @@
 #include "platform/Find.h"
 
+#include "platform/AsciiNames.h"
+
 #include <cstring>
 
 // Pattern matching is the same string operation on every platform.
@@ -7,11 +9,6 @@ namespace korvo::platform
 {
 namespace
 {
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Greedy matching with one back-tracking point: the last '*' seen.
 bool Match(const char* pcPattern, const char* pcName)
 {

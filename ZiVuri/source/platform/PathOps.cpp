@@ -1,5 +1,6 @@
 #include "platform/PathOps.h"
 
+#include "platform/AsciiNames.h"
 #include "platform/Error.h"
 
 #include <cstring>
@@ -13,23 +14,6 @@ namespace
 template <class Char> bool IsSeparator(Char c)
 {
     return c == Char('\\') || c == Char('/');
-}
-
-template <class Char> Char LowerAscii(Char c)
-{
-    return (c >= Char('A') && c <= Char('Z')) ? Char(c - Char('A') + Char('a')) : c;
-}
-
-template <class Char> bool EqualsNoCase(const std::basic_string<Char>& kA, const std::basic_string<Char>& kB)
-{
-    if (kA.size() != kB.size())
-        return false;
-    for (std::size_t i = 0; i < kA.size(); ++i)
-    {
-        if (LowerAscii(kA[i]) != LowerAscii(kB[i]))
-            return false;
-    }
-    return true;
 }
 
 template <class Char> bool HasDrive(const Char* pcPath)
@@ -230,7 +214,7 @@ template <class Char> bool RelativeTo(Char* pcOut, const Char* pcFrom, bool bFro
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    if (!EqualsNoCase(kFrom.kRoot, kTo.kRoot))
+    if (!EqualsNoCase(kFrom.kRoot.c_str(), kTo.kRoot.c_str()))
     {
         SetLastError(ERROR_NOT_SAME_DEVICE);
         return false;
@@ -239,7 +223,7 @@ template <class Char> bool RelativeTo(Char* pcOut, const Char* pcFrom, bool bFro
         kFrom.kComponents.pop_back();
     std::size_t uiCommon = 0;
     while (uiCommon < kFrom.kComponents.size() && uiCommon < kTo.kComponents.size() &&
-           EqualsNoCase(kFrom.kComponents[uiCommon], kTo.kComponents[uiCommon]))
+           EqualsNoCase(kFrom.kComponents[uiCommon].c_str(), kTo.kComponents[uiCommon].c_str()))
         ++uiCommon;
 
     std::basic_string<Char> kResult;

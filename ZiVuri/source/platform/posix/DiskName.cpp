@@ -1,5 +1,6 @@
 #include "platform/posix/DiskName.h"
 
+#include "platform/AsciiNames.h"
 #include "platform/Error.h"
 
 #include <cerrno>
@@ -14,11 +15,6 @@ namespace korvo::platform::posix
 {
 namespace
 {
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool IsSeparator(char c)
 {
     return c == '/' || c == '\\';
@@ -245,22 +241,6 @@ std::string Prefix(const std::vector<std::string>& kComponents, std::size_t uiCo
     return kPath;
 }
 } // namespace
-
-int CompareNoCase(const char* pcA, const char* pcB)
-{
-    for (;; ++pcA, ++pcB)
-    {
-        const unsigned char a = static_cast<unsigned char>(LowerAscii(*pcA));
-        const unsigned char b = static_cast<unsigned char>(LowerAscii(*pcB));
-        if (a != b || a == 0)
-            return a < b ? -1 : (a > b ? 1 : 0);
-    }
-}
-
-bool EqualsNoCase(const char* pcA, const char* pcB)
-{
-    return CompareNoCase(pcA, pcB) == 0;
-}
 
 std::string NormaliseName(const char* pcName)
 {

@@ -28,10 +28,6 @@ std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved);
 // True for a name with a drive letter ("x:..."), which names no folder here.
 bool IsDriveName(const char* pcName);
 
-// ASCII letters compared without regard to case, as the file system does.
-int CompareNoCase(const char* pcA, const char* pcB);
-bool EqualsNoCase(const char* pcA, const char* pcB);
-
 // Splits a disk path into its folder ("." when it has none) and its last component.
 void SplitLastComponent(const std::string& kPath, std::string& kFolder, std::string& kName);
 } // namespace korvo::platform::posix

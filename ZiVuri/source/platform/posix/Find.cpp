@@ -1,5 +1,6 @@
 #include "platform/Find.h"
 
+#include "platform/AsciiNames.h"
 #include "platform/Error.h"
 #include "platform/posix/DiskName.h"
 #include "platform/posix/FileInfo.h"
@@ -42,7 +43,7 @@ bool ComesFirst(const std::string& kA, const std::string& kB)
     const int iRankB = DotRank(kB);
     if (iRankA != iRankB)
         return iRankA < iRankB;
-    const int iOrder = posix::CompareNoCase(kA.c_str(), kB.c_str());
+    const int iOrder = CompareNoCase(kA.c_str(), kB.c_str());
     return iOrder != 0 ? iOrder < 0 : kA < kB;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/posix/IniText.h"
 
+#include "platform/AsciiNames.h"
 #include "platform/posix/DiskName.h"
 
 #include <cstring>

@@ -1,0 +1,86 @@
+#include "Path.h"
+#include "platform/AsciiNames.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace korvo;
+using namespace korvo::platform;
+
+// The quick test must never claim a name that making it nice would change: lookups then use it as a key.
+TEST(PlatformAsciiNames, NormalFormAgreesWithMakeNice)
+{
+    const struct
+    {
+        const char* pcName;
+        bool bNormal;
+    } akCases[] = {
+        {"\\data\\textures\\wall.dds", true},
+        {"c:\\data\\wall.dds", true},
+        {"c:\\data\\", true},
+        {"data\\wall.dds", true},
+        {"\\:", false}, // a bare drive named '\' gets its separator
+        {"\\:\\data", true},
+        {"c:", false},
+        {"C:\\data", false},
+        {"\\Data\\wall.dds", false},
+        {"\\data/wall.dds", false},
+        {"/:\\data", false},
+        {"\\data\\\\wall.dds", false},
+        {"\\data\\.\\wall.dds", false},
+        {"\\data\\..\\wall.dds", false},
+        {"\\data\\..", false},
+        {"\\\\server\\share", false},
+        {"", false},
+    };
+    for (const auto& kCase : akCases)
+    {
+        EXPECT_EQ(IsNormalForm(kCase.pcName), kCase.bNormal) << kCase.pcName;
+        char acNice[Path::BUFFER_SIZE];
+        Path::MakeNice(acNice, sizeof(acNice), kCase.pcName);
+        if (kCase.bNormal)
+        {
+            EXPECT_STREQ(acNice, kCase.pcName);
+        }
+    }
+    char acNice[Path::BUFFER_SIZE];
+    Path::MakeNice(acNice, sizeof(acNice), "\\:");
+    EXPECT_STREQ(acNice, "\\:\\");
+    const std::string kLong = "\\" + std::string(PATH_BUFFER_SIZE, 'a');
+    EXPECT_FALSE(IsNormalForm(kLong.c_str()));
+    EXPECT_TRUE(IsNormalForm(L"c:\\data\\wall.dds"));
+    EXPECT_FALSE(IsNormalForm(L"c:\\Data"));
+}
+
+TEST(PlatformAsciiNames, CaseOfAsciiLettersOnly)
+{
+    EXPECT_EQ(LowerAscii('Q'), 'q');
+    EXPECT_EQ(LowerAscii('\xC4'), '\xC4');
+    EXPECT_EQ(LowerAscii(L'Z'), L'z');
+    EXPECT_TRUE(EqualsNoCase("Data\\WALL.dds", "data\\wall.DDS"));
+    EXPECT_FALSE(EqualsNoCase("data", "data2"));
+    EXPECT_FALSE(EqualsNoCase("\xC4", "\xE4"));
+    EXPECT_EQ(CompareNoCase("abc", "ABC"), 0);
+    EXPECT_LT(CompareNoCase("Apple", "banana"), 0);
+    EXPECT_GT(CompareNoCase("\xE4", "z"), 0); // bytes compare unsigned
+    for (const char* pcName : {".", "..", "cvs", "CVS", ".MayaSwatches"})
+        EXPECT_TRUE(IsSkippedFolder(pcName)) << pcName;
+    for (const char* pcName : {"...", "cvs2", "textures", ""})
+        EXPECT_FALSE(IsSkippedFolder(pcName)) << pcName;
+}
+
+TEST(PlatformAsciiNames, CopiesCutOrRefuse)
+{
+    char acOut[4] = "xyz";
+    CopyTruncating(acOut, sizeof(acOut), "abcdef");
+    EXPECT_STREQ(acOut, "abc");
+    CopyTruncating(acOut, 0, "q"); // no room at all: nothing written
+    EXPECT_STREQ(acOut, "abc");
+
+    EXPECT_FALSE(CopyIfFits(acOut, sizeof(acOut), "abcd"));
+    EXPECT_STREQ(acOut, "");
+    EXPECT_TRUE(CopyIfFits(acOut, sizeof(acOut), "abc"));
+    EXPECT_STREQ(acOut, "abc");
+    EXPECT_TRUE(CopyIfFits(acOut, sizeof(acOut), acOut + 1)); // overlapping
+    EXPECT_STREQ(acOut, "bc");
+}
