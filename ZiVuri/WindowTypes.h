@@ -14,6 +14,13 @@ struct RECT
     std::int32_t bottom;
 };
 
+// A point in pixels as the system's window interface gives it, 32-bit fields on every platform.
+struct tagPOINT
+{
+    std::int32_t x;
+    std::int32_t y;
+};
+
 // An opaque window handle.
 typedef struct HWND__* HWND;
 

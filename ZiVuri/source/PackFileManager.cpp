@@ -6,6 +6,7 @@
 #include "Logger.h"
 #include "PackContentIndex.h"
 #include "Path.h"
+#include "Settings.h"
 #include "StreamingUncompressor.h"
 #include "TStringBlock.h"
 #include "platform/AsciiNames.h"
@@ -25,8 +26,6 @@ namespace
 const char* const SOURCE_NAME = "..\\..\\source\\PackFileManager";
 const char* const REDIRECT_FILE = ".\\PackFiles.ini";
 const char* const REDIRECT_SECTION = "Redirect";
-// The settings' marker of a value that is not there.
-const char* const DEFAULT_STRING = "__default";
 constexpr unsigned int NAME_SIZE = 260;
 constexpr unsigned int LOAD_BUFFER_SIZE = 32768;
 
@@ -171,9 +170,10 @@ bool PackFileManager::AddPackFile(const char* pcPath)
     bool bCompareWithDisk = true;
 
     char acValue[NAME_SIZE] = "";
-    const std::uint32_t uiRead = platform::ProfileGetString(
-        REDIRECT_SECTION, pcPath + uiFolderLength, DEFAULT_STRING, acValue, sizeof(acValue), REDIRECT_FILE);
-    if (uiRead != 0 && uiRead != NAME_SIZE - 1 && std::strcmp(acValue, DEFAULT_STRING) != 0)
+    const std::uint32_t uiRead =
+        platform::ProfileGetString(REDIRECT_SECTION, pcPath + uiFolderLength, Settings::ms_DefaultString,
+                                   acValue, sizeof(acValue), REDIRECT_FILE);
+    if (uiRead != 0 && uiRead != NAME_SIZE - 1 && std::strcmp(acValue, Settings::ms_DefaultString) != 0)
     {
         char acRedirect[NAME_SIZE];
         platform::CopyTruncating(acRedirect, sizeof(acRedirect), acBase);
