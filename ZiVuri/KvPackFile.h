@@ -64,11 +64,7 @@ protected:
     CriticalSection m_ContentLock;
 
 private:
-    class DirectoryReader;
-    class RecordCursor;
-
-    bool WalkDirectory(DirectoryReader& kReader, const unsigned char* pucDirectory,
-                       unsigned int uiDirectorySize);
+    class ContentSink;
 
     bool Uncompress_Store(unsigned int uiOffset, unsigned int uiSize, MemoryStream* pkStream);
     bool Uncompress_Deflate_Stream(unsigned int uiOffset, unsigned int uiCompressedSize,

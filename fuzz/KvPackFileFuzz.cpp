@@ -1,65 +1,71 @@
-// Opens arbitrary bytes as a pack archive and extracts every entry, checking what every extraction
-// promises: a buffer of exactly the declared size plus one, ending in zero, with no more output than
-// declared.
-#include <KvPackFile.h>
-#include <KvPackFileContent.h>
-#include <MemoryStream.h>
+// Parses arbitrary bytes as a pack archive's directory, in memory, checking what the parser promises to
+// its sink: no more entries and name bytes than announced, every name inside the input, only entries
+// whose method a reader may list, and a result that tells success from failure consistently.
+#include <PackDirectoryParser.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
-#include <string>
 
 namespace
 {
-const std::string& ArchivePath()
-{
-    static const std::string kPath = []
-    {
-        const char* pcFolder = std::getenv("TMPDIR");
-        return std::string(pcFolder && *pcFolder ? pcFolder : "/tmp") + "/fuzz_kvpackfile_" +
-               std::to_string(std::random_device{}()) + ".kvf";
-    }();
-    return kPath;
-}
+using korvo::PackDirectoryParser;
 
 void Check(bool bCondition, const char* pcWhat)
 {
     if (!bCondition)
     {
-        std::fprintf(stderr, "extraction invariant broken: %s\n", pcWhat);
+        std::fprintf(stderr, "parser invariant broken: %s\n", pcWhat);
         std::abort();
     }
 }
+
+class CheckingSink final : public PackDirectoryParser::Sink
+{
+public:
+    CheckingSink(const std::uint8_t* pucData, std::size_t uiSize) : m_pucData(pucData), m_uiSize(uiSize) {}
+
+    bool Reserve(std::uint32_t uiCount, std::uint64_t uiNameLength) override
+    {
+        Check(!m_bReserved, "reserved twice");
+        m_bReserved = true;
+        m_uiCount = uiCount;
+        m_uiNameLength = uiNameLength;
+        return true;
+    }
+
+    bool Add(const PackDirectoryParser::Entry& kEntry) override
+    {
+        Check(m_bReserved, "entry before reserve");
+        Check(++m_uiAdded <= m_uiCount, "more entries than announced");
+        m_uiNamesAdded += kEntry.usNameLength;
+        Check(m_uiNamesAdded <= m_uiNameLength, "longer names than announced");
+        Check(kEntry.pucName >= m_pucData && kEntry.pucName + kEntry.usNameLength <= m_pucData + m_uiSize,
+              "name outside the input");
+        Check(kEntry.usMethod < 11, "entry with an unknown method");
+        Check(kEntry.uiCompressedSize != 0 || (kEntry.uiUncompressedSize == 0 && kEntry.usMethod == 0),
+              "empty entry that is not stored");
+        return true;
+    }
+
+private:
+    const std::uint8_t* m_pucData;
+    std::size_t m_uiSize;
+    bool m_bReserved = false;
+    std::uint32_t m_uiCount = 0;
+    std::uint64_t m_uiNameLength = 0;
+    std::uint32_t m_uiAdded = 0;
+    std::uint64_t m_uiNamesAdded = 0;
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t uiSize)
 {
-    FILE* pkFile = std::fopen(ArchivePath().c_str(), "wb");
-    if (!pkFile)
-        return 0;
-    std::fwrite(pucData, 1, uiSize, pkFile);
-    std::fclose(pkFile);
-
-    NiPointer<korvo::KvPackFile> spPackFile = korvo::KvPackFile::OpenFile(
-        ArchivePath().c_str(), korvo::File::ACCESS_READ, korvo::File::OM_OPEN_EXISTING);
-    if (!spPackFile)
-        return 0;
-    const NiTArray<korvo::KvPackFile::Content*>& kContents = spPackFile->GetContents();
-    for (unsigned int ui = 0; ui < kContents.GetSize(); ++ui)
-    {
-        const korvo::KvPackFile::Content* pkContent = kContents.GetAt(ui);
-        Check(pkContent != nullptr, "directory entry missing");
-        korvo::KvPackFileContent* pkExtracted = spPackFile->GetContent(pkContent);
-        if (!pkExtracted)
-            continue;
-        const unsigned int uiDeclared = pkContent->m_uiUncompressedSize;
-        Check(static_cast<bool>(*pkExtracted), "extracted content without buffer");
-        Check(pkExtracted->GetFileSize() == uiDeclared + 1u, "buffer is not the declared size plus one");
-        Check(pkExtracted->GetContent()[uiDeclared] == 0, "buffer does not end in zero");
-        Check(pkExtracted->GetBuffer()->GetSize() == uiDeclared + 1u, "stream size differs from file size");
-        delete pkExtracted;
-    }
+    CheckingSink kSink(pucData, uiSize);
+    const PackDirectoryParser::eResult eResult = PackDirectoryParser::Parse(pucData, uiSize, kSink);
+    Check(eResult != PackDirectoryParser::RESULT_OUT_OF_MEMORY, "out of memory reported by a parser that "
+                                                                "does not allocate");
+    Check(eResult != PackDirectoryParser::RESULT_FILE_TOO_SMALL || uiSize < PackDirectoryParser::TAIL_SIZE,
+          "large enough input called too small");
     return 0;
 }

@@ -1,2 +1,2 @@
-# Pack archives: arbitrary bytes opened as an archive, every entry extracted.
+# Pack archives: arbitrary bytes parsed in memory as an archive's directory.
 zivuri_add_fuzzer(fuzz_kvpackfile ${CMAKE_CURRENT_LIST_DIR}/KvPackFileFuzz.cpp)

@@ -17,4 +17,10 @@ ZIVURI_API void FileUnmapView(const void* pvView, std::uint64_t uiSize);
 // Asks the system to map a range of a view ahead of its use, in one request instead of one page fault
 // per page. Only a hint: nothing is reported, and a platform may ignore it.
 ZIVURI_API void FilePrefaultView(const void* pvView, std::uint64_t uiOffset, std::uint64_t uiSize);
+// Asks the processor to bring the bytes at an offset of a view into its cache ahead of their use. Only a
+// hint; the offset must lie inside the view.
+inline void FilePrefetchView(const void* pvView, std::uint64_t uiOffset)
+{
+    __builtin_prefetch(static_cast<const unsigned char*>(pvView) + uiOffset);
+}
 } // namespace korvo::platform
