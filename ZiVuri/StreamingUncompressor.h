@@ -55,8 +55,10 @@ public:
     // The read buffer for a compressed size: the bucket's size, or the size itself above the largest.
     static unsigned int GetAllocSize(unsigned int uiSize);
 
-    // One pool per bucket, each holding a reference to every uncompressor it made, and their lock.
-    static NiTPointerList<NiPointer<StreamingUncompressor>> ms_UncompressorLists[BUCKET_COUNT];
+    // One pool per bucket, each holding a reference to every uncompressor it made, for reading under
+    // their lock: only GetUncompressor and Shutdown change them.
+    using UncompressorList = NiTPointerList<NiPointer<StreamingUncompressor>>;
+    static const UncompressorList (&ms_UncompressorLists)[BUCKET_COUNT];
     static CriticalSection ms_PoolLock;
 
     ~StreamingUncompressor() override;
@@ -89,6 +91,8 @@ protected:
 
 private:
     friend class StreamingUncompressorTestAccess;
+
+    static UncompressorList ms_Pools[BUCKET_COUNT];
 
     static void* InvalidHandle() { return reinterpret_cast<void*>(~static_cast<std::uintptr_t>(0)); }
     void BecomeIdle();

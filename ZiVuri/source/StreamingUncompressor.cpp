@@ -21,9 +21,15 @@ namespace korvo
 namespace
 {
 const char* const SOURCE_NAME = "..\\..\\source\\StreamingUncompressor";
+constexpr int LINE_READ_BUFFER_OUT_OF_MEMORY = 241;
+constexpr int LINE_WINDOW_OUT_OF_MEMORY = 269;
+constexpr int LINE_STREAM_OUT_OF_MEMORY = 278;
+constexpr unsigned int LINE_CREATE_EVENT = 317;
 } // namespace
 
-NiTPointerList<NiPointer<StreamingUncompressor>> StreamingUncompressor::ms_UncompressorLists[BUCKET_COUNT];
+StreamingUncompressor::UncompressorList StreamingUncompressor::ms_Pools[BUCKET_COUNT];
+const StreamingUncompressor::UncompressorList (&StreamingUncompressor::ms_UncompressorLists)[BUCKET_COUNT] =
+    ms_Pools;
 CriticalSection StreamingUncompressor::ms_PoolLock;
 
 StreamingUncompressor::StreamingUncompressor()
@@ -46,8 +52,7 @@ NiPointer<StreamingUncompressor> StreamingUncompressor::GetUncompressor(unsigned
         return new (std::nothrow) StreamingUncompressor;
 
     CriticalSectionLock kLock(ms_PoolLock);
-    NiTPointerList<NiPointer<StreamingUncompressor>>& kList =
-        ms_UncompressorLists[GetBucketFromSize(uiCompressedSize)];
+    NiTPointerList<NiPointer<StreamingUncompressor>>& kList = ms_Pools[GetBucketFromSize(uiCompressedSize)];
     for (NiTListIterator kPos = kList.GetHeadPos(); kPos;)
     {
         const NiPointer<StreamingUncompressor>& spCandidate = kList.GetNext(kPos);
@@ -66,7 +71,7 @@ void StreamingUncompressor::Shutdown()
 {
     CriticalSectionLock kLock(ms_PoolLock);
     Logger::Log(0, 0, "Allocated Uncompressors:\n");
-    for (auto& kList : ms_UncompressorLists)
+    for (auto& kList : ms_Pools)
     {
         Logger::Log(0, 0, "\t%i\n", static_cast<int>(kList.GetSize()));
         kList.RemoveAll();
@@ -169,7 +174,7 @@ bool StreamingUncompressor::AllocateReadBuffer(unsigned int uiSize)
     auto* pNew = static_cast<unsigned char*>(std::realloc(m_pReadBuffer, uiAllocSize));
     if (!pNew)
     {
-        Logger::LogError(0, 0, "%s@%i: OUT OF MEMORY\n", SOURCE_NAME, 241);
+        Logger::LogError(0, 0, "%s@%i: OUT OF MEMORY\n", SOURCE_NAME, LINE_READ_BUFFER_OUT_OF_MEMORY);
         return false;
     }
     m_pReadBuffer = pNew;
@@ -191,7 +196,7 @@ bool StreamingUncompressor::InitZlibData()
         m_pWindow = static_cast<unsigned char*>(std::malloc(WINDOW_SIZE));
         if (!m_pWindow)
         {
-            Logger::LogError(0, 0, "%s@%i: OUT OF MEMORY\n", SOURCE_NAME, 269);
+            Logger::LogError(0, 0, "%s@%i: OUT OF MEMORY\n", SOURCE_NAME, LINE_WINDOW_OUT_OF_MEMORY);
             return false;
         }
     }
@@ -200,7 +205,7 @@ bool StreamingUncompressor::InitZlibData()
     m_pZStream = static_cast<z_stream_s*>(std::calloc(1, sizeof(z_stream)));
     if (!m_pZStream)
     {
-        Logger::LogError(0, 0, "%s@%i: OUT OF MEMORY\n", SOURCE_NAME, 278);
+        Logger::LogError(0, 0, "%s@%i: OUT OF MEMORY\n", SOURCE_NAME, LINE_STREAM_OUT_OF_MEMORY);
         return false;
     }
     if (inflateBackInit(m_pZStream, MAX_WBITS, m_pWindow) != Z_OK)
@@ -227,7 +232,7 @@ void StreamingUncompressor::ReleaseZlibData()
 
 bool StreamingUncompressor::InitOverlapped(unsigned int uiOffset)
 {
-    return PrepareOverlapped(m_Overlapped, uiOffset, SOURCE_NAME, 317);
+    return PrepareOverlapped(m_Overlapped, uiOffset, SOURCE_NAME, LINE_CREATE_EVENT);
 }
 
 void StreamingUncompressor::DestroyOverlapped()
