@@ -65,15 +65,20 @@ public:
     static NiFile* FileCreateFunc(const char* pcName, NiFile::OpenMode eMode, unsigned int uiBufferSize);
     static bool FileAccessFunc(const char* pcName, NiFile::OpenMode eMode);
 
-    // Every archive added, in the order added, and the registered names. Archives are added and closed
-    // through the operations above; the database's keys are the entries' own names.
-    static NiTArray<NiPointer<KvPackFile>> ms_PackFiles;
-    static NiTStringPointerMap<KvPackFile::Content*> ms_ContentDatabase;
+    // Every archive added, in the order added, and the registered names, for reading. They change only
+    // through the operations above, which keep them and the lookup index telling the same story; the
+    // database's keys are the entries' own names.
+    static const NiTArray<NiPointer<KvPackFile>>& ms_PackFiles;
+    static const NiTStringPointerMap<KvPackFile::Content*>& ms_ContentDatabase;
 
 private:
+    static void KeepPackFile(KvPackFile* pkPackFile);
+    static void RegisterContents(KvPackFile& kPackFile, const char* pcBaseFolder, bool bCompareWithDisk);
     static void RegisterContent(KvPackFile::Content* pkContent, std::uint32_t uiIndexId);
     static KvPackFile::Content* LookUp(const char* pcNiceName);
 
+    static NiTArray<NiPointer<KvPackFile>> ms_PackFileArray;
+    static NiTStringPointerMap<KvPackFile::Content*> ms_ContentMap;
     static PackContentIndex ms_ContentIndex;
 };
 } // namespace korvo

@@ -1,9 +1,9 @@
 #include "File.h"
 
 #include "CriticalSectionLock.h"
+#include "FilePackLookup.h"
 #include "KvSystemInfo.h"
 #include "Logger.h"
-#include "PackFileManager.h"
 #include "platform/Error.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -223,7 +223,7 @@ File::eReturnValues File::GetSize(unsigned int& uiSize) const
 
 File::eReturnValues File::FileExists(const char* pcName)
 {
-    if (PackFileManager::GetContent(pcName))
+    if (FilePackLookup::Find(pcName, nullptr))
         return RV_FOUND_IN_PACKFILE;
     return FileExistsOnDisk(pcName);
 }
@@ -248,11 +248,12 @@ File::eReturnValues File::CopyFile(const char* pcDestination, const char* pcSour
 File::eReturnValues File::GetFileTimes(const char* pcName, FILETIME& kCreation, FILETIME& kLastAccess,
                                        FILETIME& kLastWrite)
 {
-    if (const KvPackFile::Content* pkContent = PackFileManager::GetContent(pcName))
+    FilePackLookup::ArchiveTimes kTimes;
+    if (FilePackLookup::Find(pcName, &kTimes))
     {
-        kCreation = pkContent->m_pPackFile->GetCreateTime();
-        kLastAccess = pkContent->m_pPackFile->GetLastAccessTime();
-        kLastWrite = pkContent->m_pPackFile->GetLastWriteTime();
+        kCreation = kTimes.kCreation;
+        kLastAccess = kTimes.kLastAccess;
+        kLastWrite = kTimes.kLastWrite;
         return RV_FOUND_IN_PACKFILE;
     }
     std::uint32_t uiAttributes = 0;
@@ -316,4 +317,5 @@ File::eReturnValues File::ReturnValueFromLastError()
 {
     return ReturnValueFromError(platform::GetLastError());
 }
+std::atomic<FilePackLookup::Lookup> FilePackLookup::ms_pfnLookup{nullptr};
 } // namespace korvo

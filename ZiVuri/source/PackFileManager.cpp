@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "FileFinder.h"
+#include "FilePackLookup.h"
 #include "KvPackFileContent.h"
 #include "Logger.h"
 #include "PackContentIndex.h"
@@ -26,6 +27,8 @@ namespace
 const char* const SOURCE_NAME = "..\\..\\source\\PackFileManager";
 const char* const REDIRECT_FILE = ".\\PackFiles.ini";
 const char* const REDIRECT_SECTION = "Redirect";
+constexpr unsigned int LINE_LOAD_OUT_OF_MEMORY = 303;
+constexpr unsigned int LINE_LOAD_SHORT_READ = 312;
 constexpr unsigned int NAME_SIZE = 260;
 constexpr unsigned int LOAD_BUFFER_SIZE = 32768;
 
@@ -87,10 +90,99 @@ bool IsLooseFileNewer(const char* pcFullName, const FILETIME& kArchiveTime)
         return false;
     return FileTimeToUInt64(kArchiveTime) <= FileTimeToUInt64(kData.kLastWriteTime);
 }
+
+// Where an archive's entries are registered, and whether loose files there are compared with them.
+struct BaseFolder
+{
+    char acFolder[NAME_SIZE] = "";
+    bool bCompareWithDisk = true;
+};
+
+// The archive's folder: its path up to the last separator of either kind, in normal form like every
+// lookup, ending with a backslash. Empty when the path has no folder.
+void FindBaseFolder(const char* pcPath, BaseFolder& kBase)
+{
+    const std::size_t uiFolderLength = FolderLength(pcPath);
+    if (uiFolderLength == 0)
+        return;
+    platform::CopyTruncating(
+        kBase.acFolder,
+        uiFolderLength + 1 < sizeof(kBase.acFolder) ? uiFolderLength + 1 : sizeof(kBase.acFolder), pcPath);
+    Path::MakeNice(kBase.acFolder, sizeof(kBase.acFolder), kBase.acFolder);
+    EnsureTrailingBackslash(kBase.acFolder, sizeof(kBase.acFolder));
+}
+
+// A redirect for the archive's file name in the configuration file moves the base folder; loose files
+// are then compared there, unless that folder does not exist.
+void ApplyRedirect(const char* pcPath, BaseFolder& kBase)
+{
+    char acValue[NAME_SIZE] = "";
+    const std::uint32_t uiRead =
+        platform::ProfileGetString(REDIRECT_SECTION, pcPath + FolderLength(pcPath),
+                                   Settings::ms_DefaultString, acValue, sizeof(acValue), REDIRECT_FILE);
+    if (uiRead == 0 || uiRead == NAME_SIZE - 1 || std::strcmp(acValue, Settings::ms_DefaultString) == 0)
+        return;
+    char acRedirect[NAME_SIZE];
+    platform::CopyTruncating(acRedirect, sizeof(acRedirect), kBase.acFolder);
+    AppendBounded(acRedirect, sizeof(acRedirect), acValue);
+    Path::MakeNice(kBase.acFolder, sizeof(kBase.acFolder), acRedirect);
+    EnsureTrailingBackslash(kBase.acFolder, sizeof(kBase.acFolder));
+    Logger::Log(0, 2, "- redirected to %s\n", kBase.acFolder);
+    if (File::FileExists(kBase.acFolder) < 0)
+        kBase.bCompareWithDisk = false;
+}
+
+// An entry's full name, put together after the base folder in a buffer with room for the longest entry
+// name (a 16-bit length).
+class FullNameBuffer
+{
+public:
+    explicit FullNameBuffer(const char* pcBaseFolder)
+        : m_uiBaseLength(std::strlen(pcBaseFolder)),
+          m_spBuffer(new (std::nothrow) char[m_uiBaseLength + 0x10000])
+    {
+        if (m_spBuffer)
+            std::memcpy(m_spBuffer.get(), pcBaseFolder, m_uiBaseLength);
+    }
+
+    bool IsValid() const { return m_spBuffer != nullptr; }
+    std::size_t GetBaseLength() const { return m_uiBaseLength; }
+    std::size_t GetLength() const { return m_uiLength; }
+
+    const char* For(const KvPackFile::Content& kContent)
+    {
+        const std::size_t uiNameLength = kContent.m_Name.GetLength();
+        std::memcpy(m_spBuffer.get() + m_uiBaseLength, kContent.m_Name.GetString(), uiNameLength + 1);
+        m_uiLength = m_uiBaseLength + uiNameLength;
+        return m_spBuffer.get();
+    }
+
+private:
+    std::size_t m_uiBaseLength;
+    std::size_t m_uiLength = 0;
+    std::unique_ptr<char[]> m_spBuffer;
+};
+
+// File's question about a name, answered from the database.
+bool FindForFile(const char* pcName, FilePackLookup::ArchiveTimes* pkTimes)
+{
+    const KvPackFile::Content* pkContent = PackFileManager::GetContent(pcName);
+    if (!pkContent)
+        return false;
+    if (pkTimes)
+    {
+        pkTimes->kCreation = pkContent->m_pPackFile->GetCreateTime();
+        pkTimes->kLastAccess = pkContent->m_pPackFile->GetLastAccessTime();
+        pkTimes->kLastWrite = pkContent->m_pPackFile->GetLastWriteTime();
+    }
+    return true;
+}
 } // namespace
 
-NiTArray<NiPointer<KvPackFile>> PackFileManager::ms_PackFiles(0, 1);
-NiTStringPointerMap<KvPackFile::Content*> PackFileManager::ms_ContentDatabase(DATABASE_BUCKETS, false);
+NiTArray<NiPointer<KvPackFile>> PackFileManager::ms_PackFileArray(0, 1);
+NiTStringPointerMap<KvPackFile::Content*> PackFileManager::ms_ContentMap(DATABASE_BUCKETS, false);
+const NiTArray<NiPointer<KvPackFile>>& PackFileManager::ms_PackFiles = ms_PackFileArray;
+const NiTStringPointerMap<KvPackFile::Content*>& PackFileManager::ms_ContentDatabase = ms_ContentMap;
 PackContentIndex PackFileManager::ms_ContentIndex(DATABASE_BUCKETS);
 
 bool PackFileManager::Startup()
@@ -104,17 +196,17 @@ void PackFileManager::Shutdown()
 {
     StreamingUncompressor::Shutdown();
     ClosePackFiles();
-    ms_PackFiles.SetSize(0);
+    ms_PackFileArray.SetSize(0);
 }
 
 void PackFileManager::ClosePackFiles()
 {
     // The database's keys are the archives' own texts: it goes first.
     ms_ContentIndex.RemoveAll();
-    ms_ContentDatabase.RemoveAll();
+    ms_ContentMap.RemoveAll();
     for (unsigned int ui = 0; ui < ms_PackFiles.GetSize(); ++ui)
-        ms_PackFiles.SetAt(ui, nullptr);
-    ms_PackFiles.RemoveAll();
+        ms_PackFileArray.SetAt(ui, nullptr);
+    ms_PackFileArray.RemoveAll();
 }
 
 void PackFileManager::ScanPackFiles(const char* pcFolder)
@@ -155,89 +247,69 @@ bool PackFileManager::AddPackFile(const char* pcPath)
         KvPackFile::OpenFile(pcPath, File::ACCESS_READ, File::OM_OPEN_EXISTING);
     if (!spPackFile)
         return false;
-    ms_PackFiles.AddFirstEmpty(spPackFile);
+    KeepPackFile(spPackFile);
+    BaseFolder kBase;
+    FindBaseFolder(pcPath, kBase);
+    ApplyRedirect(pcPath, kBase);
+    RegisterContents(*spPackFile, kBase.acFolder, kBase.bCompareWithDisk);
+    return true;
+}
 
-    // The folder ends at the last separator of either kind; keys are in normal form like every lookup.
-    char acBase[NAME_SIZE] = "";
-    const std::size_t uiFolderLength = FolderLength(pcPath);
-    if (uiFolderLength > 0)
-    {
-        platform::CopyTruncating(
-            acBase, uiFolderLength + 1 < sizeof(acBase) ? uiFolderLength + 1 : sizeof(acBase), pcPath);
-        Path::MakeNice(acBase, sizeof(acBase), acBase);
-        EnsureTrailingBackslash(acBase, sizeof(acBase));
-    }
-    bool bCompareWithDisk = true;
+void PackFileManager::KeepPackFile(KvPackFile* pkPackFile)
+{
+    ms_PackFileArray.AddFirstEmpty(pkPackFile);
+    FilePackLookup::Install(FindForFile);
+}
 
-    char acValue[NAME_SIZE] = "";
-    const std::uint32_t uiRead =
-        platform::ProfileGetString(REDIRECT_SECTION, pcPath + uiFolderLength, Settings::ms_DefaultString,
-                                   acValue, sizeof(acValue), REDIRECT_FILE);
-    if (uiRead != 0 && uiRead != NAME_SIZE - 1 && std::strcmp(acValue, Settings::ms_DefaultString) != 0)
-    {
-        char acRedirect[NAME_SIZE];
-        platform::CopyTruncating(acRedirect, sizeof(acRedirect), acBase);
-        AppendBounded(acRedirect, sizeof(acRedirect), acValue);
-        Path::MakeNice(acBase, sizeof(acBase), acRedirect);
-        EnsureTrailingBackslash(acBase, sizeof(acBase));
-        Logger::Log(0, 2, "- redirected to %s\n", acBase);
-        if (File::FileExists(acBase) < 0)
-            bCompareWithDisk = false;
-    }
-
-    const FILETIME kArchiveTime = spPackFile->GetLastWriteTime();
-    const NiTArray<KvPackFile::Content*>& kContents = spPackFile->GetContents();
-    // The index names the archive's entries by their place in its contents array.
+// The entries' full names are the base folder followed by their own names; they share one block, as the
+// archive's own names did. The index names the archive's entries by their place in its contents array.
+void PackFileManager::RegisterContents(KvPackFile& kPackFile, const char* pcBaseFolder, bool bCompareWithDisk)
+{
+    const FILETIME kArchiveTime = kPackFile.GetLastWriteTime();
+    const NiTArray<KvPackFile::Content*>& kContents = kPackFile.GetContents();
     std::uint32_t uiFirstId = 0;
     if (kContents.GetSize() == 0 ||
         !ms_ContentIndex.AddBlock(kContents.GetBase(), kContents.GetSize(), uiFirstId))
-        return true;
-    // The full names share one block, as the archive's own names did; they are put together in a buffer
-    // with room for the base folder and the longest entry name (a 16-bit length).
-    const std::size_t uiBaseLength = std::strlen(acBase);
-    std::unique_ptr<char[]> spFullName(new (std::nothrow) char[uiBaseLength + 0x10000]);
-    if (!spFullName)
-        return true;
-    char* pcFullName = spFullName.get();
-    std::memcpy(pcFullName, acBase, uiBaseLength);
+        return;
+    FullNameBuffer kFullName(pcBaseFolder);
+    if (!kFullName.IsValid())
+        return;
     TStringBlock<char> kFullNames;
-    kFullNames.Reserve(kContents.GetSize(), FullNamesLength(kContents, uiBaseLength));
+    kFullNames.Reserve(kContents.GetSize(), FullNamesLength(kContents, kFullName.GetBaseLength()));
     for (unsigned int ui = 0; ui < kContents.GetSize(); ++ui)
     {
         KvPackFile::Content* pkContent = kContents.GetAt(ui);
         if (!pkContent)
             continue;
-        const std::size_t uiNameLength = pkContent->m_Name.GetLength();
-        std::memcpy(pcFullName + uiBaseLength, pkContent->m_Name.GetString(), uiNameLength + 1);
+        const char* pcFullName = kFullName.For(*pkContent);
         if (bCompareWithDisk && IsLooseFileNewer(pcFullName, kArchiveTime))
         {
             // The entry keeps its own name, moved beside the full names so that the block of the
             // archive's own names can go.
             TString<char> kOwnName;
-            if (kFullNames.Make(pkContent->m_Name, uiNameLength, kOwnName))
+            if (kFullNames.Make(pkContent->m_Name, pkContent->m_Name.GetLength(), kOwnName))
                 pkContent->m_Name = std::move(kOwnName);
             continue;
         }
         // Without memory for its name an entry cannot be looked up, so it stays unregistered.
-        if (kFullNames.Make(pcFullName, uiBaseLength + uiNameLength, pkContent->m_Name))
+        if (kFullNames.Make(pcFullName, kFullName.GetLength(), pkContent->m_Name))
             RegisterContent(pkContent, uiFirstId + ui);
     }
-    return true;
 }
 
 void PackFileManager::RegisterContent(KvPackFile::Content* pkContent, std::uint32_t uiIndexId)
 {
     const char* pcKey = pkContent->m_Name;
     KvPackFile::Content* pkPrevious = ms_ContentIndex.Find(pcKey);
-    if (!ms_ContentDatabase.SetAt(pcKey, pkContent))
+    if (!ms_ContentMap.SetAt(pcKey, pkContent))
         return;
     if (!ms_ContentIndex.SetAt(uiIndexId))
     {
         // Out of memory: keep the map and the index telling the same story.
         if (pkPrevious)
-            ms_ContentDatabase.SetAt(pcKey, pkPrevious);
+            ms_ContentMap.SetAt(pcKey, pkPrevious);
         else
-            ms_ContentDatabase.RemoveAt(pcKey);
+            ms_ContentMap.RemoveAt(pcKey);
     }
 }
 
@@ -315,13 +387,13 @@ NiPointer<MemoryStream> PackFileManager::LoadFileToMemory(const char* pcName)
     NiPointer<MemoryStream> spStream = new (std::nothrow) MemoryStream(uiSize + 1);
     if (!spStream || !spStream->GetBuffer())
     {
-        Logger::OutOfMemory(SOURCE_NAME, 303);
+        Logger::OutOfMemory(SOURCE_NAME, LINE_LOAD_OUT_OF_MEMORY);
         return nullptr;
     }
     spStream->GetBuffer()[uiSize] = '\0';
     if (kFile.Read(spStream->GetBuffer(), uiSize) < uiSize)
     {
-        Logger::OutOfMemory(SOURCE_NAME, 312);
+        Logger::OutOfMemory(SOURCE_NAME, LINE_LOAD_SHORT_READ);
         return nullptr;
     }
     return spStream;
