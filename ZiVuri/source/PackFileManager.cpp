@@ -204,7 +204,7 @@ void PackFileManager::ClosePackFiles()
     // The database's keys are the archives' own texts: it goes first.
     ms_ContentIndex.RemoveAll();
     ms_ContentMap.RemoveAll();
-    for (unsigned int ui = 0; ui < ms_PackFiles.GetSize(); ++ui)
+    for (unsigned int ui = 0; ui < ms_PackFileArray.GetSize(); ++ui)
         ms_PackFileArray.SetAt(ui, nullptr);
     ms_PackFileArray.RemoveAll();
 }
