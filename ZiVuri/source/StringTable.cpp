@@ -1,0 +1,209 @@
+#include "StringTable.h"
+
+#include "Logger.h"
+#include "PackFileManager.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace korvo
+{
+const unsigned int StringTable::TABLE_BUCKETS;
+
+NiTMap<unsigned int, StringTable::TableEntry*> StringTable::ms_Table(StringTable::TABLE_BUCKETS);
+TString<char> StringTable::ms_ErrorString;
+NiTArray<char*> StringTable::ms_FileTable;
+
+namespace
+{
+const char* const SOURCE_NAME = "..\\..\\source\\StringTable";
+const char* const ERROR_STRING = "StringTableError";
+
+bool IsSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// atoi as a 32-bit int has it: leading blanks skipped, digits up to the first other character, 0 without
+// any, the int's limits on overflow.
+int ToNumber(const char* pcText)
+{
+    const long long iValue = std::strtoll(pcText, nullptr, 10);
+    if (iValue > INT_MAX)
+        return INT_MAX;
+    if (iValue < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(iValue);
+}
+
+// The first '#' or '/' from pcText on, or null.
+char* FindMarker(char* pcText)
+{
+    return std::strpbrk(pcText, "#/");
+}
+} // namespace
+
+bool StringTable::Startup()
+{
+    ms_ErrorString = ERROR_STRING;
+    return true;
+}
+
+void StringTable::Shutdown()
+{
+    Logger::Log(0, 0, "\nStringTable Shutdown: The table contains %i strings\n\n",
+                static_cast<int>(ms_Table.GetCount()));
+    ClearFileTable();
+    ClearTable();
+    ms_ErrorString = static_cast<const char*>(nullptr);
+}
+
+bool StringTable::LoadFile(const char* pcFile, bool bAppend)
+{
+    NiPointer<MemoryStream> spText = PackFileManager::LoadFileToMemory(pcFile);
+    if (!spText || !spText->GetBuffer())
+    {
+        Logger::LogError(0, 0, "Failed to load string-file %s\n", pcFile ? pcFile : "");
+        return false;
+    }
+    if (!bAppend)
+        ClearTable();
+    return ParseFile(spText->GetBuffer());
+}
+
+bool StringTable::RemoveFile(const char*)
+{
+    Logger::LogError(0, 0, "StringTable::RemoveFile() not implemented!\n");
+    return false;
+}
+
+const TString<char>& StringTable::GetString(unsigned short usNumber)
+{
+    TableEntry* pkEntry = nullptr;
+    if (ms_Table.GetAt(usNumber, pkEntry) && pkEntry)
+        return pkEntry->m_String;
+    return ms_ErrorString;
+}
+
+bool StringTable::ParseFile(char* pcText)
+{
+    if (!pcText)
+        return false;
+    char* pcAt = pcText;
+    while (char* pcMarker = FindMarker(pcAt))
+    {
+        if (pcMarker[0] == '/' && pcMarker[1] == '/')
+        {
+            char* pcLineEnd = std::strchr(pcMarker, '\n');
+            if (!pcLineEnd)
+                return true;
+            pcAt = pcLineEnd + 1;
+            continue;
+        }
+
+        char* pcNumberEnd = std::strchr(pcMarker + 1, '#');
+        if (!pcNumberEnd)
+        {
+            Logger::LogError(0, 0, "Syntax Error in Language File: Expected string number, found:\n%s\n",
+                             pcMarker);
+            return false;
+        }
+        const unsigned int uiNumber = static_cast<unsigned int>(ToNumber(pcMarker + 1));
+        TableEntry* pkExisting = nullptr;
+        if (ms_Table.GetAt(uiNumber, pkExisting))
+        {
+            Logger::LogError(0, 0, "Error in Language File: Index (%i) already used\n",
+                             static_cast<int>(uiNumber));
+            return false;
+        }
+
+        char* pcContent = pcNumberEnd + 1;
+        while (IsSpace(*pcContent))
+            ++pcContent;
+        char* pcEnd = std::strchr(pcContent, '#');
+        if (!pcEnd || pcEnd[1] != '#' || pcEnd[2] != '#')
+        {
+            Logger::LogError(0, 0, "Syntax Error in Language File: Expected end of string, found:\n%s\n",
+                             pcEnd ? pcEnd : "(null)");
+            return false;
+        }
+        char* pcContentEnd = pcEnd;
+        while (pcContentEnd > pcContent && IsSpace(pcContentEnd[-1]))
+            --pcContentEnd;
+        *pcContentEnd = '\0';
+        if (!AddString(uiNumber, pcContent))
+            return false;
+        pcAt = pcEnd + 3;
+    }
+    return true;
+}
+
+bool StringTable::AddString(unsigned int uiNumber, const char* pcText)
+{
+    TableEntry* pkOld = nullptr;
+    if (ms_Table.GetAt(uiNumber, pkOld))
+    {
+        delete pkOld;
+        Logger::LogWarn(0, 1, "StringTable: Index %i already used!\n", static_cast<int>(uiNumber));
+        ms_Table.RemoveAt(uiNumber);
+    }
+
+    TableEntry* pkEntry = new (std::nothrow) TableEntry;
+    bool bStored = pkEntry != nullptr;
+    if (bStored && !std::strchr(pcText, '\r'))
+    {
+        bStored = pkEntry->m_String.Set(pcText);
+    }
+    else if (bStored)
+    {
+        // Carriage returns go and line feeds stay; a carriage return that ends a line by itself becomes a
+        // line feed, so texts written with either line end read alike.
+        char* pcCopy = static_cast<char*>(std::malloc(std::strlen(pcText) + 1));
+        bStored = pcCopy != nullptr;
+        if (bStored)
+        {
+            char* pcTo = pcCopy;
+            for (const char* pcFrom = pcText; *pcFrom; ++pcFrom)
+            {
+                if (*pcFrom != '\r')
+                    *pcTo++ = *pcFrom;
+                else if (pcFrom[1] != '\n')
+                    *pcTo++ = '\n';
+            }
+            *pcTo = '\0';
+            bStored = pkEntry->m_String.Set(pcCopy);
+            std::free(pcCopy);
+        }
+    }
+    if (!bStored || !ms_Table.SetAt(uiNumber, pkEntry))
+    {
+        delete pkEntry;
+        Logger::LogError(0, 0, "%s@%i: OUT OF MEMORY\n", SOURCE_NAME, 103);
+        return false;
+    }
+    return true;
+}
+
+void StringTable::ClearTable()
+{
+    NiTMapIterator pos = ms_Table.GetFirstPos();
+    while (pos)
+    {
+        unsigned int uiNumber = 0;
+        TableEntry* pkEntry = nullptr;
+        ms_Table.GetNext(pos, uiNumber, pkEntry);
+        delete pkEntry;
+    }
+    ms_Table.RemoveAll();
+}
+
+void StringTable::ClearFileTable()
+{
+    for (unsigned int ui = 0; ui < ms_FileTable.GetSize(); ++ui)
+        std::free(ms_FileTable.GetAt(ui));
+    ms_FileTable.RemoveAll();
+}
+} // namespace korvo
