@@ -1,6 +1,14 @@
 # Installs the engine stand-in and the library with an exported CMake package and a pkg-config file.
 include(CMakePackageConfigHelpers)
 
+# Both libraries lie in one folder once installed: each finds its neighbour beside itself, so a program
+# that links only ZiVuri also gets the engine without any search path of its own.
+if(APPLE)
+    set_target_properties(NiEngine ZiVuri PROPERTIES INSTALL_RPATH "@loader_path")
+elseif(UNIX)
+    set_target_properties(NiEngine ZiVuri PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
+
 install(TARGETS NiEngine EXPORT ZiVuriTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -1,17 +1,18 @@
-// A program outside the project that only sees the installed headers and libraries.
+// A program outside the project that only sees the installed headers and calls only library functions:
+// the engine library must come along with ZiVuri by itself.
 #include <Logger.h>
-#include <NiPointer.h>
 #include <ZiVuri/Logger.h> // the same header, named with the library's folder
-#include <NiRefObject.h>
+#include <ZiVuri/PerformanceCounter.h>
 
 #include <cstring>
 
+// Public headers leave the Windows spelling of the 64-bit integer to those who ask for it.
+#ifdef __int64
+#error "__int64 is defined by a public header"
+#endif
+
 namespace
 {
-class Counted : public NiRefObject
-{
-};
-
 // A host's own logger: it receives every finished message.
 class HostLogger : public korvo::Logger
 {
@@ -29,10 +30,6 @@ char HostLogger::ms_acLast[64] = {};
 
 int main()
 {
-    NiPointer<Counted> spObject = new Counted;
-    if (spObject->GetRefCount() != 1)
-        return 1;
-
     if (!korvo::Logger::Startup())
         return 2;
     new HostLogger;
