@@ -1,8 +1,8 @@
 #pragma once
 
-// The 64-bit integer as the Windows compilers spell it (`__int64`, `unsigned __int64`), for callers
-// written that way. Those compilers have it already: a keyword, or a macro of the MinGW headers. The
-// library itself keeps to std::int64_t and std::uint64_t.
+// Opt-in, for callers written with the Windows compilers' 64-bit integer (`__int64`, `unsigned __int64`):
+// include this header to have that spelling on the other compilers too. No other public header includes
+// it, since the name is reserved; the library's own signatures use std::int64_t and std::uint64_t.
 #include <cstdint>
 
 #if !defined(_MSC_VER) && !defined(__int64)

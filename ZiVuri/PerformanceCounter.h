@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Int64.h"
 #include "ZiVuriExport.h"
 
 #include <cstdint>

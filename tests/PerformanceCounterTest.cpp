@@ -1,3 +1,4 @@
+#include <Int64.h>
 #include <PerformanceCounter.h>
 
 #include "platform/Thread.h"
@@ -37,7 +38,7 @@ TEST(PerformanceCounter, MeasuresTheTimeSinceStart)
     EXPECT_GE(kCounter.GetNativeTime(), 0);
 }
 
-// Callers may spell the 64-bit count as the Windows compilers do and read the class's statics.
+// Callers that opt in may spell the 64-bit count as the Windows compilers do and read the class's statics.
 TEST(PerformanceCounter, CountsAsWindowsCallersSpellThem)
 {
     ASSERT_TRUE(PerformanceCounter::Startup());
