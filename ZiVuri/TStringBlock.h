@@ -29,7 +29,7 @@ public:
     {
         ReleaseMakersHold();
         // Offsets inside a block are 32-bit; larger counts are refused before any sum could wrap.
-        if (uiCount == 0 || std::uint64_t{uiCount} > UINT32_MAX || std::uint64_t{uiTextLength} > UINT32_MAX)
+        if (uiCount == 0 || !FitsIn32Bits(uiCount) || !FitsIn32Bits(uiTextLength))
             return false;
         const std::uint64_t uiRecordBytes = RECORD_ALIGNMENT + TString<T>::TEXT_OFFSET;
         const std::uint64_t uiBytes = HEADER_SIZE + std::uint64_t{uiCount} * uiRecordBytes +
@@ -70,6 +70,15 @@ private:
     static constexpr std::uint64_t RECORD_ALIGNMENT = alignof(Record);
     static constexpr std::uint64_t HEADER_SIZE =
         (sizeof(Header) + RECORD_ALIGNMENT - 1) / RECORD_ALIGNMENT * RECORD_ALIGNMENT;
+
+    // Always true where std::size_t is 32 bits wide; the test is then left out (no always-true compare).
+    static constexpr bool FitsIn32Bits(std::size_t uiValue)
+    {
+        if constexpr (sizeof(std::size_t) > sizeof(std::uint32_t))
+            return uiValue <= UINT32_MAX;
+        else
+            return true;
+    }
 
     static std::uint64_t AlignUp(std::uint64_t uiOffset)
     {
