@@ -21,12 +21,12 @@ int main()
     Logger::EnableLogging(true);
     Logger::SetLogLevel(2);
 
-    // The game's names are relative to the executable's folder; archive entries appear in the archive's.
+    // Relative names are taken from the executable's folder; an archive's entries look like files in its.
     char acArchive[Path::BUFFER_SIZE] = "assets.kvf";
     Path::MakeAbsolute(acArchive, sizeof(acArchive), nullptr);
     PackFileManager::Startup();
     if (!PackFileManager::AddPackFile(acArchive))
-        return 1;
+        std::fprintf(stderr, "%s cannot be opened\n", acArchive);
     SystemEventDistributor::GetSingleton()->PostEvent(new SystemEvent(SystemEvent::SYSTEM_STARTUP));
 
     MemoryStreamPtr spText = PackFileManager::LoadFileToMemory("hello.txt");
