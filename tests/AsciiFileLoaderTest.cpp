@@ -202,9 +202,10 @@ TEST(AsciiFileLoader, BooleanAndFloatConverters)
         bool bTaken;
         float fValue;
     } akFloats[] = {
-        {"3,5", true, 3.5f},  {"3.5", true, 3.5f},        {"0", true, 0.0f},   {"10", true, 10.0f},
-        {"11", false, 0.0f},  {"-1", false, 0.0f},        {"abc", true, 0.0f}, {"2.5e0x", true, 2.5f},
-        {"nan", false, 0.0f}, {"10.000001", false, 0.0f},
+        {"3,5", true, 3.5f},        {"3.5", true, 3.5f},    {"0", true, 0.0f},      {"10", true, 10.0f},
+        {"11", false, 0.0f},        {"-1", false, 0.0f},    {"abc", true, 0.0f},    {"2.5e0x", true, 2.5f},
+        {"nan", true, 0.0f},        {"inf", true, 0.0f},    {"0x1p3", true, 0.0f},  {"1.0x", true, 1.0f},
+        {"10.000001", false, 0.0f}, {"-.5e1", false, 0.0f}, {"+.5e1x", true, 5.0f},
     };
     for (const auto& kCase : akFloats)
     {

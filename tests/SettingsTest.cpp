@@ -150,7 +150,7 @@ TEST_F(SettingsTest, EveryValueTypeRoundTrips)
 TEST_F(SettingsTest, NumbersTakeWhatTheConversionYields)
 {
     const std::string kFile = WriteIni("word=abc\nlead=12abc\nhex=0x10\nbig=99999999999\nsmall=-99999999999\n"
-                                       "spaced=  7  \nfloat=2.5e3\n");
+                                       "spaced=  7  \nfloat=2.5e3\nnan=nan\nhexfloat=0x1p3\n");
     const std::pair<const char*, int> akInts[] = {
         {"word", 0}, {"lead", 12}, {"hex", 0}, {"big", 2147483647}, {"small", -2147483647 - 1}, {"spaced", 7},
     };
@@ -165,6 +165,12 @@ TEST_F(SettingsTest, NumbersTakeWhatTheConversionYields)
     EXPECT_EQ(fValue, 0.0f);
     EXPECT_TRUE(Settings::ReadValue(kFile.c_str(), "S", "float", fValue));
     EXPECT_EQ(fValue, 2500.0f);
+    // Only decimal numbers, so that every runtime reads the same value.
+    for (const char* pcKey : {"nan", "hexfloat"})
+    {
+        EXPECT_TRUE(Settings::ReadValue(kFile.c_str(), "S", pcKey, fValue));
+        EXPECT_EQ(fValue, 0.0f) << pcKey;
+    }
 
     int iUntouched = 5;
     float fUntouched = 5.0f;

@@ -1,5 +1,7 @@
 #include "AsciiFileLoaderDelegate.h"
 
+#include "DecimalText.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -133,7 +135,7 @@ bool AsciiFileLoaderDelegate::ExtractFloat(float& fOut, const char* pcText, floa
         if (*pc == ',')
             *pc = '.';
     }
-    const double dValue = std::atof(pcCopy);
+    const double dValue = ReadDecimal(pcCopy);
     if (!(dValue >= fMin && dValue <= fMax))
         return false;
     fOut = static_cast<float>(dValue);

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "DecimalText.h"
+
 #include "Logger.h"
 #include "platform/Profile.h"
 
@@ -194,7 +196,7 @@ bool Settings::ReadValue(const char* pcFile, const char* pcSection, const char* 
     char acBuffer[NUMBER_BUFFER];
     if (!FetchRaw(pcFile, pcSection, pcKey, acBuffer, sizeof(acBuffer)))
         return false;
-    fValue = static_cast<float>(std::atof(acBuffer));
+    fValue = static_cast<float>(ReadDecimal(acBuffer));
     return true;
 }
 
@@ -334,7 +336,7 @@ bool Settings::ReadValues(const char* pcFile, const char* pcSection, const char*
     if (uiCount && !pfValues)
         return false;
     return ScanList(pcFile, pcSection, pcKey, uiCount, pfValues, true,
-                    [](const char* pcText) { return static_cast<float>(std::atof(pcText)); });
+                    [](const char* pcText) { return static_cast<float>(ReadDecimal(pcText)); });
 }
 
 bool Settings::WriteValues(const char* pcFile, const char* pcSection, const char* pcKey, unsigned int uiCount,
