@@ -4,8 +4,10 @@
 #include "NiObject.h"
 
 NiSmartPointer(NiObjectNET);
+NiSmartPointer(NiTimeController);
 
-// An engine object with a name (null for none).
+// An engine object with a name (null for none) and a list of time controllers that animate it. The
+// object holds its controllers; each controller knows its target (the object) without holding it.
 class NIENGINE_API NiObjectNET : public NiObject
 {
     NiDeclareRTTI(NiObjectNET);
@@ -25,6 +27,15 @@ public:
     // Keeps a copy of the text; null clears the name. False when memory runs out (the name is unchanged).
     bool SetName(const char* pcName);
 
+    // The first controller of the list (the others follow through NiTimeController::GetNext), or null.
+    NiTimeController* GetControllers() const { return m_spControllers; }
+    // The first controller of the list that is of the class or derives from it, or null.
+    NiTimeController* GetController(const NiRTTI* pkRTTI) const;
+    unsigned int GetControllerCount() const;
+    // Takes the controller from this object (its target becomes null).
+    void RemoveController(NiTimeController* pkController);
+    void RemoveAllControllers();
+
     // A new unnamed object, for loading from a stream.
     static NiObject* CreateObject();
 
@@ -35,6 +46,7 @@ public:
     void SaveBinary(NiStream& kStream) override;
     bool IsEqual(NiObject* pkObject) override;
     void AddViewerStrings(NiTArray<char*>* pkStrings) override;
+    void ProcessClone(NiCloningProcess& kCloning) override;
 
     // Copy type of every cloning process that does not choose its own.
     static CopyType ms_eCopyType;
@@ -43,7 +55,20 @@ protected:
     ~NiObjectNET() override;
 
     void CopyMembers(NiObjectNET* pkDest, NiCloningProcess& kCloning);
+    void CopyName(NiObjectNET* pkDest, const NiCloningProcess& kCloning) const;
 
 private:
+    friend class NiTimeController;
+
+    // The list operations behind NiTimeController::SetTarget: append at the end, unlink.
+    void LinkController(NiTimeController* pkController);
+    void UnlinkController(NiTimeController* pkController);
+
     char* m_pcName = nullptr;
+    NiTimeControllerPtr m_spControllers;
+    // Controllers named by the stream being loaded, until they are linked.
+    unsigned int m_uiStreamControllerCount = 0;
 };
+
+// Completes the controller type that the object holds, for every user of this header.
+#include "NiTimeController.h"

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "NiEngineExport.h"
+#include "NiPointer.h"
+
+#include <cstddef>
+#include <type_traits>
 
 // Run-time type record: a class name and the record of its base class (null for a root).
 class NIENGINE_API NiRTTI
@@ -82,8 +86,46 @@ public:                                                                         
 #define NiImplementRTTI(classname, baseclassname)                                                            \
     const NiRTTI classname::m_RTTI(#classname, &baseclassname::m_RTTI)
 
-// Null-safe queries by class name: NiIsKindOf(NiNode, pkObject), NiDynamicCast(NiNode, pkObject).
-#define NiIsExactKindOf(classname, pkObject) ((pkObject) && (pkObject)->GetRTTI() == &classname::m_RTTI)
-#define NiIsKindOf(classname, pkObject) ((pkObject) && (pkObject)->GetRTTI()->IsKindOf(&classname::m_RTTI))
-#define NiDynamicCast(classname, pkObject)                                                                   \
-    (NiIsKindOf(classname, pkObject) ? static_cast<classname*>(pkObject) : nullptr)
+// Null-safe queries by class name: NiIsKindOf(NiNode, pkObject), NiDynamicCast(NiNode, pkObject). The
+// object expression is evaluated once, so it may be a call (a link id read, a clone made).
+template <class T, class U> bool NiIsExactKindOfObject(const U* pkObject)
+{
+    return pkObject && pkObject->GetRTTI() == &T::m_RTTI;
+}
+template <class T, class U> bool NiIsExactKindOfObject(const NiPointer<U>& spObject)
+{
+    return NiIsExactKindOfObject<T>(spObject.Get());
+}
+template <class T> bool NiIsExactKindOfObject(std::nullptr_t)
+{
+    return false;
+}
+template <class T, class U> bool NiIsKindOfObject(const U* pkObject)
+{
+    return pkObject && pkObject->GetRTTI()->IsKindOf(&T::m_RTTI);
+}
+template <class T, class U> bool NiIsKindOfObject(const NiPointer<U>& spObject)
+{
+    return NiIsKindOfObject<T>(spObject.Get());
+}
+template <class T> bool NiIsKindOfObject(std::nullptr_t)
+{
+    return false;
+}
+template <class T, class U> T* NiDynamicCastObject(U* pkObject)
+{
+    typedef typename std::remove_const<U>::type Mutable;
+    return NiIsKindOfObject<T>(pkObject) ? static_cast<T*>(const_cast<Mutable*>(pkObject)) : nullptr;
+}
+template <class T, class U> T* NiDynamicCastObject(const NiPointer<U>& spObject)
+{
+    return NiDynamicCastObject<T>(spObject.Get());
+}
+template <class T> T* NiDynamicCastObject(std::nullptr_t)
+{
+    return nullptr;
+}
+
+#define NiIsExactKindOf(classname, pkObject) NiIsExactKindOfObject<classname>(pkObject)
+#define NiIsKindOf(classname, pkObject) NiIsKindOfObject<classname>(pkObject)
+#define NiDynamicCast(classname, pkObject) NiDynamicCastObject<classname>(pkObject)

@@ -75,6 +75,12 @@ public:
 
     // During loading: reads a link id and queues it for GetObjectFromLinkID.
     std::uint32_t ReadLinkID();
+    // Reads a 32-bit count of records of at least uiBytesEach bytes; a count that the bytes left cannot
+    // hold fails the load (so nothing is allocated on the word of a count alone). False on failure.
+    bool ReadCount(std::uint32_t& uiCount, unsigned int uiBytesEach);
+    // Reads a 32-bit count, then that many link ids. Returns the count; stops at the first failed read
+    // (the load then fails), so a count larger than the bytes behind it costs nothing.
+    unsigned int ReadLinkIDs();
     // The object of the next queued link id (null for a null reference); a missing object fails the load.
     NiObject* GetObjectFromLinkID();
 

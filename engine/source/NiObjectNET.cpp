@@ -2,6 +2,7 @@
 
 #include "NiCloningProcess.h"
 #include "NiStream.h"
+#include "NiTimeController.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,79 @@ char* CopyText(const char* pcText, const char* pcSuffix = "")
 
 NiObjectNET::~NiObjectNET()
 {
+    RemoveAllControllers();
     std::free(m_pcName);
+}
+
+NiTimeController* NiObjectNET::GetController(const NiRTTI* pkRTTI) const
+{
+    for (NiTimeController* pkController = m_spControllers; pkController;
+         pkController = pkController->GetNext())
+    {
+        if (pkController->IsKindOf(pkRTTI))
+            return pkController;
+    }
+    return nullptr;
+}
+
+unsigned int NiObjectNET::GetControllerCount() const
+{
+    unsigned int uiCount = 0;
+    for (NiTimeController* pkController = m_spControllers; pkController;
+         pkController = pkController->GetNext())
+        ++uiCount;
+    return uiCount;
+}
+
+void NiObjectNET::RemoveController(NiTimeController* pkController)
+{
+    if (pkController && pkController->GetTarget() == this)
+        pkController->SetTarget(nullptr);
+}
+
+void NiObjectNET::RemoveAllControllers()
+{
+    // Unlinked one by one from the head, so a long list is released without recursion.
+    while (m_spControllers)
+    {
+        NiTimeControllerPtr spController = m_spControllers;
+        m_spControllers = spController->m_spNext;
+        spController->m_spNext = nullptr;
+        spController->m_pkTarget = nullptr;
+    }
+}
+
+void NiObjectNET::LinkController(NiTimeController* pkController)
+{
+    if (!m_spControllers)
+    {
+        m_spControllers = pkController;
+        return;
+    }
+    NiTimeController* pkLast = m_spControllers;
+    while (pkLast->m_spNext)
+        pkLast = pkLast->m_spNext;
+    pkLast->m_spNext = pkController;
+}
+
+void NiObjectNET::UnlinkController(NiTimeController* pkController)
+{
+    NiTimeControllerPtr spHold = pkController;
+    if (m_spControllers == pkController)
+    {
+        m_spControllers = pkController->m_spNext;
+        pkController->m_spNext = nullptr;
+        return;
+    }
+    for (NiTimeController* pkWalk = m_spControllers; pkWalk; pkWalk = pkWalk->m_spNext)
+    {
+        if (pkWalk->m_spNext == pkController)
+        {
+            pkWalk->m_spNext = pkController->m_spNext;
+            pkController->m_spNext = nullptr;
+            return;
+        }
+    }
 }
 
 bool NiObjectNET::SetName(const char* pcName)
@@ -53,6 +126,26 @@ NiObject* NiObjectNET::CreateClone(NiCloningProcess& kCloning)
 void NiObjectNET::CopyMembers(NiObjectNET* pkDest, NiCloningProcess& kCloning)
 {
     NiObject::CopyMembers(pkDest, kCloning);
+    for (NiTimeController* pkController = m_spControllers; pkController;
+         pkController = pkController->GetNext())
+    {
+        NiTimeController* pkClone = NiDynamicCast(NiTimeController, pkController->CreateClone(kCloning));
+        if (pkClone)
+            pkClone->SetTarget(pkDest);
+    }
+    CopyName(pkDest, kCloning);
+}
+
+void NiObjectNET::ProcessClone(NiCloningProcess& kCloning)
+{
+    NiObject::ProcessClone(kCloning);
+    for (NiTimeController* pkController = m_spControllers; pkController;
+         pkController = pkController->GetNext())
+        pkController->ProcessClone(kCloning);
+}
+
+void NiObjectNET::CopyName(NiObjectNET* pkDest, const NiCloningProcess& kCloning) const
+{
     if (!m_pcName || kCloning.m_eCopyType == COPY_NONE)
     {
         pkDest->SetName(nullptr);
@@ -82,32 +175,74 @@ void NiObjectNET::LoadBinary(NiStream& kStream)
     NiObject::LoadBinary(kStream);
     std::free(m_pcName);
     m_pcName = kStream.LoadCString();
+    m_uiStreamControllerCount = kStream.ReadLinkIDs();
 }
 
 void NiObjectNET::LinkObject(NiStream& kStream)
 {
     NiObject::LinkObject(kStream);
+    for (unsigned int ui = 0; ui < m_uiStreamControllerCount; ++ui)
+    {
+        NiTimeController* pkController = NiDynamicCast(NiTimeController, kStream.GetObjectFromLinkID());
+        if (pkController)
+            pkController->SetTarget(this);
+    }
+    m_uiStreamControllerCount = 0;
 }
 
 bool NiObjectNET::RegisterStreamables(NiStream& kStream)
 {
-    return NiObject::RegisterStreamables(kStream);
+    if (!NiObject::RegisterStreamables(kStream))
+        return false;
+    for (NiTimeController* pkController = m_spControllers; pkController;
+         pkController = pkController->GetNext())
+    {
+        if (pkController->IsStreamable())
+            pkController->RegisterStreamables(kStream);
+    }
+    return true;
 }
 
 void NiObjectNET::SaveBinary(NiStream& kStream)
 {
     NiObject::SaveBinary(kStream);
     kStream.SaveCString(m_pcName);
+    std::uint32_t uiCount = 0;
+    for (NiTimeController* pkController = m_spControllers; pkController;
+         pkController = pkController->GetNext())
+        uiCount += pkController->IsStreamable() ? 1 : 0;
+    NiStreamSaveBinary(kStream, uiCount);
+    for (NiTimeController* pkController = m_spControllers; pkController;
+         pkController = pkController->GetNext())
+    {
+        if (pkController->IsStreamable())
+            kStream.SaveLinkID(pkController);
+    }
 }
 
 bool NiObjectNET::IsEqual(NiObject* pkObject)
 {
     if (!NiObject::IsEqual(pkObject))
         return false;
-    const char* pcOther = static_cast<NiObjectNET*>(pkObject)->m_pcName;
+    NiObjectNET* pkOther = static_cast<NiObjectNET*>(pkObject);
+    const char* pcOther = pkOther->m_pcName;
     if (!m_pcName || !pcOther)
-        return m_pcName == pcOther;
-    return std::strcmp(m_pcName, pcOther) == 0;
+    {
+        if (m_pcName != pcOther)
+            return false;
+    }
+    else if (std::strcmp(m_pcName, pcOther) != 0)
+    {
+        return false;
+    }
+    NiTimeController* pkMine = m_spControllers;
+    NiTimeController* pkTheirs = pkOther->m_spControllers;
+    for (; pkMine && pkTheirs; pkMine = pkMine->GetNext(), pkTheirs = pkTheirs->GetNext())
+    {
+        if (!pkMine->IsEqual(pkTheirs))
+            return false;
+    }
+    return !pkMine && !pkTheirs;
 }
 
 void NiObjectNET::AddViewerStrings(NiTArray<char*>* pkStrings)

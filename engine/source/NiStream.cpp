@@ -1,7 +1,12 @@
 #include "NiStream.h"
 
+#include "NiCamera.h"
+#include "NiDynamicEffect.h"
 #include "NiFile.h"
+#include "NiNode.h"
 #include "NiObjectNET.h"
+#include "NiRoom.h"
+#include "NiRoomGroup.h"
 
 #include <cstdlib>
 #include <limits>
@@ -81,6 +86,12 @@ NiTStringPointerMap<NiStream::CreateFunction>& NiStream::Loaders()
     {
         auto* pkLoaders = new NiTStringPointerMap<CreateFunction>(257, true);
         pkLoaders->SetAt("NiObjectNET", &NiObjectNET::CreateObject);
+        pkLoaders->SetAt("NiAVObject", &NiAVObject::CreateObject);
+        pkLoaders->SetAt("NiNode", &NiNode::CreateObject);
+        pkLoaders->SetAt("NiCamera", &NiCamera::CreateObject);
+        pkLoaders->SetAt("NiDynamicEffect", &NiDynamicEffect::CreateObject);
+        pkLoaders->SetAt("NiRoom", &NiRoom::CreateObject);
+        pkLoaders->SetAt("NiRoomGroup", &NiRoomGroup::CreateObject);
         return pkLoaders;
     }();
     return *s_pkLoaders;
@@ -181,6 +192,27 @@ std::uint32_t NiStream::ReadLinkID()
         m_bReadFailed = true;
     m_kLinkIDs.push_back(uiLinkID);
     return uiLinkID;
+}
+
+bool NiStream::ReadCount(std::uint32_t& uiCount, unsigned int uiBytesEach)
+{
+    uiCount = 0;
+    NiStreamLoadBinary(*this, uiCount);
+    if (!m_bReadFailed && uiBytesEach && uiCount > GetBytesLeft() / uiBytesEach)
+        m_bReadFailed = true;
+    if (m_bReadFailed)
+        uiCount = 0;
+    return !m_bReadFailed;
+}
+
+unsigned int NiStream::ReadLinkIDs()
+{
+    std::uint32_t uiCount = 0;
+    if (!ReadCount(uiCount, 4))
+        return 0;
+    for (std::uint32_t ui = 0; ui < uiCount; ++ui)
+        ReadLinkID();
+    return m_bReadFailed ? 0 : uiCount;
 }
 
 NiObject* NiStream::GetObjectFromLinkID()

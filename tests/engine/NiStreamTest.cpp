@@ -15,7 +15,7 @@
 namespace
 {
 // A named object with plain fields, an owned child and a back reference, streamed as
-// name, i32 value, f32 weight, child link id, peer link id.
+// name, controller count, i32 value, f32 weight, child link id, peer link id.
 class StreamNode : public NiObjectNET
 {
     NiDeclareRTTI(StreamNode);
@@ -118,11 +118,12 @@ public:
             .U32(static_cast<std::uint32_t>(kData.size()))
             .Bytes(kData);
     }
-    // A StreamNode record without a name.
+    // A StreamNode record without a name or controllers.
     static std::string NodeData(std::int32_t iValue, std::uint32_t uiChild, std::uint32_t uiPeer)
     {
         RawStream kData;
         kData.U32(0xFFFFFFFFu)
+            .U32(0)
             .U32(static_cast<std::uint32_t>(iValue))
             .U32(0x3F800000u)
             .U32(uiChild)
@@ -386,8 +387,8 @@ TEST_F(NiStreamTest, ByteReaderRemembersAShortRead)
     NiStream kSave;
     kSave.InsertObject(spNode);
     std::string kBytes = SaveToString(kSave);
-    // The object's bytes: name (4 + 4), value, weight, two link ids.
-    std::size_t uiData = 16 + 2 + 10 + 4;
+    // The object's bytes: name (4 + 4), controller count, value, weight, two link ids.
+    std::size_t uiData = 16 + 2 + 10 + 4 + 4;
     ASSERT_EQ(kBytes.size(), uiData + 24 + 8);
 
     class Reader : public NiObject
@@ -398,7 +399,7 @@ TEST_F(NiStreamTest, ByteReaderRemembersAShortRead)
             char* pcName = kStream.LoadCString();
             m_kName = pcName ? pcName : "";
             std::free(pcName);
-            NiStreamLoadBinary(kStream, m_uiWords, 4);
+            NiStreamLoadBinary(kStream, m_uiWords, 5);
             m_bFailedBeforeExtra = kStream.HasReadFailed();
             std::uint64_t ulExtra = 0xFFFF;
             NiStreamLoadBinary(kStream, ulExtra);
@@ -406,7 +407,7 @@ TEST_F(NiStreamTest, ByteReaderRemembersAShortRead)
             m_bFailedAfterExtra = kStream.HasReadFailed();
         }
         std::string m_kName;
-        std::uint32_t m_uiWords[4] = {};
+        std::uint32_t m_uiWords[5] = {};
         std::uint64_t m_ulExtra = 1;
         bool m_bFailedBeforeExtra = true;
         bool m_bFailedAfterExtra = false;
@@ -423,7 +424,7 @@ TEST_F(NiStreamTest, ByteReaderRemembersAShortRead)
     EXPECT_FALSE(LoadString(kLoad, kBytes));
     ASSERT_NE(s_spKeep, nullptr);
     EXPECT_EQ(s_spKeep->m_kName, "name");
-    EXPECT_EQ(s_spKeep->m_uiWords[3], std::uint32_t{NiStream::NULL_LINKID});
+    EXPECT_EQ(s_spKeep->m_uiWords[4], std::uint32_t{NiStream::NULL_LINKID});
     EXPECT_FALSE(s_spKeep->m_bFailedBeforeExtra);
     EXPECT_TRUE(s_spKeep->m_bFailedAfterExtra);
     EXPECT_EQ(s_spKeep->m_ulExtra, 0u);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "NiEngineExport.h"
+#include "NiNode.h"
+#include "NiPlane.h"
+#include "NiTPointerList.h"
+
+#include <vector>
+
+NiSmartPointer(NiRoom);
+
+typedef NiTPointerList<NiAVObjectPtr> NiFixtureList;
+
+// A room of the portal system: a node bounded by walls (planes in the room's frame, carried into the
+// world by the update) and holding fixtures, the objects that belong to the room itself.
+class NIENGINE_API NiRoom : public NiNode
+{
+    NiDeclareRTTI(NiRoom);
+
+public:
+    // One wall: its plane in the room's frame, and the same plane in the world.
+    struct Wall
+    {
+        NiPlane m_kModelPlane;
+        NiPlane m_kWorldPlane;
+    };
+
+    NiRoom();
+    static NiObject* CreateObject();
+
+    unsigned int GetWallCount() const { return static_cast<unsigned int>(m_kWalls.size()); }
+    // The wall at the index (below the count).
+    Wall& GetWall(unsigned int uiIndex) { return m_kWalls[uiIndex]; }
+    const Wall& GetWall(unsigned int uiIndex) const { return m_kWalls[uiIndex]; }
+    // Appends a wall with default planes and returns it (null when memory runs out).
+    Wall* AddWall();
+    void RemoveAllWalls() { m_kWalls.clear(); }
+
+    // The room holds its fixtures. Detaching removes the first entry equal to the object (a null entry
+    // for null).
+    const NiFixtureList& GetFixtures() const { return m_kFixtures; }
+    void AttachFixture(NiAVObject* pkFixture);
+    void DetachFixture(NiAVObject* pkFixture);
+
+    void UpdateWorldData() override;
+
+    NiObject* CreateClone(NiCloningProcess& kCloning) override;
+    void ProcessClone(NiCloningProcess& kCloning) override;
+    void LoadBinary(NiStream& kStream) override;
+    void LinkObject(NiStream& kStream) override;
+    bool RegisterStreamables(NiStream& kStream) override;
+    void SaveBinary(NiStream& kStream) override;
+    void PostLinkObject(NiStream& kStream) override;
+    bool IsEqual(NiObject* pkObject) override;
+
+protected:
+    ~NiRoom() override;
+
+    void CopyMembers(NiRoom* pkDest, NiCloningProcess& kCloning);
+
+private:
+    std::vector<Wall> m_kWalls;
+    NiFixtureList m_kFixtures;
+    unsigned int m_uiStreamFixtureCount = 0;
+};
