@@ -20,12 +20,21 @@ public:
 
     typedef NiFile* (*FILECREATEFUNC)(const char* pcName, OpenMode eMode, unsigned int uiBufferSize);
     typedef bool (*FILEACCESSFUNC)(const char* pcName, OpenMode eMode);
+    // Writes to pcDiskName (uiSize bytes with the terminator) the name under which the system finds
+    // pcName, or under which it is to be created; false when there is none (the file cannot be opened).
+    typedef bool (*DISKNAMEFUNC)(const char* pcName, char* pcDiskName, unsigned int uiSize);
+
+    // Room for a disk name, terminator included.
+    enum
+    {
+        MAX_DISK_NAME = 4096
+    };
 
     static const int ms_iSeekSet;
     static const int ms_iSeekCur;
     static const int ms_iSeekEnd;
 
-    // Opens the named disk file; a name may use '\' as separator. Test the result with operator bool.
+    // Opens the disk file that the disk-name hook gives for the name. Test the result with operator bool.
     // A buffer size of 0 means unbuffered.
     NiFile(const char* pcName, OpenMode eMode, unsigned int uiBufferSize = 32768);
     NiFile(const NiFile&) = delete;
@@ -56,6 +65,15 @@ public:
     static NiFile* DefaultFileCreateFunc(const char* pcName, OpenMode eMode, unsigned int uiBufferSize);
     static bool DefaultFileAccessFunc(const char* pcName, OpenMode eMode);
 
+    // Every name the engine hands to the disk (its files and its logs) goes through this hook first. The
+    // default only turns '\' into the system's separator; a layer that knows the platform's naming rules
+    // (letter case, for one) installs its own. Null restores the default.
+    static void SetDiskNameFunc(DISKNAMEFUNC pfnFunc);
+    static DISKNAMEFUNC GetDiskNameFunc();
+    static bool DefaultDiskNameFunc(const char* pcName, char* pcDiskName, unsigned int uiSize);
+    // Runs the hook; false for a null or empty name.
+    static bool GetDiskName(const char* pcName, char* pcDiskName, unsigned int uiSize);
+
 protected:
     // For files that serve their bytes themselves: not open on disk.
     NiFile();
@@ -66,4 +84,5 @@ private:
 
     static std::atomic<FILECREATEFUNC> ms_pfnFileCreateFunc;
     static std::atomic<FILEACCESSFUNC> ms_pfnFileAccessFunc;
+    static std::atomic<DISKNAMEFUNC> ms_pfnDiskNameFunc;
 };

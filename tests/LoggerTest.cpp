@@ -221,6 +221,30 @@ TEST_F(LoggerTest, SetLogFileReportsAPathThatCannotBeOpened)
     EXPECT_TRUE(GetEntries().empty());
 }
 
+TEST_F(LoggerTest, LogFileNamesAreLibraryNames)
+{
+    ScratchFolder kFolder;
+    kFolder.MakeFolder("Logs");
+    const struct
+    {
+        std::string kPath;
+        const char* pcOnDisk;
+    } akCases[] = {
+        {kFolder.Path() + "\\Logs\\game.log", "Logs/game.log"},
+        {kFolder.Path() + "/LOGS/Other.log", "Logs/Other.log"},
+        {kFolder.Path() + "\\logs\\..\\Logs\\.\\third.log", "Logs/third.log"},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.kPath);
+        ASSERT_TRUE(Logger::SetLogFile(kCase.kPath.c_str(), 2));
+        NiLogger(2 + Logger::MESSAGE_TYPE_OFFSET, "written\n");
+        Logger::CloseLog(2);
+        EXPECT_EQ(kFolder.Read(kCase.pcOnDisk), "written\n");
+    }
+    EXPECT_TRUE(GetDebugOutput().GetMessageBoxes().empty());
+}
+
 TEST_F(LoggerTest, NullOrEmptyPathNamesTheExecutablesLog)
 {
     char acExecutable[260];

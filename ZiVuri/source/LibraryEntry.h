@@ -6,6 +6,8 @@
 namespace korvo
 {
 void OnProcessAttach();
+// The engine outlives the library when a host unloads it: nothing of the library may stay hooked in.
+void OnProcessDetach();
 void OnThreadAttach();
 void OnThreadDetach();
 } // namespace korvo

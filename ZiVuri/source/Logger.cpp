@@ -307,7 +307,12 @@ bool Logger::SetLogFile(const char* pcPath, unsigned int uiId)
     // Each entry of the map holds one opening of its engine log: reopening an id gives the old one back.
     int iPrevious;
     const bool bReplacing = ms_NiLogMap.GetAt(uiId, iPrevious);
-    ms_NiLogMap.SetAt(uiId, iHandle);
+    if (!ms_NiLogMap.SetAt(uiId, iHandle))
+    {
+        // Out of memory for the entry: a log nobody can close must not stay open.
+        NiLogger::CloseLog(iHandle);
+        return false;
+    }
     if (bReplacing)
         NiLogger::CloseLog(iPrevious);
     NiLogger::ms_akMessageOptions[uiMessageType].m_iLogID = iHandle;

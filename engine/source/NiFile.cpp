@@ -1,8 +1,9 @@
 #include "NiFile.h"
 
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <new>
-#include <string>
 #include <system_error>
 
 const int NiFile::ms_iSeekSet = SEEK_SET;
@@ -11,22 +12,55 @@ const int NiFile::ms_iSeekEnd = SEEK_END;
 
 std::atomic<NiFile::FILECREATEFUNC> NiFile::ms_pfnFileCreateFunc{&NiFile::DefaultFileCreateFunc};
 std::atomic<NiFile::FILEACCESSFUNC> NiFile::ms_pfnFileAccessFunc{&NiFile::DefaultFileAccessFunc};
+std::atomic<NiFile::DISKNAMEFUNC> NiFile::ms_pfnDiskNameFunc{&NiFile::DefaultDiskNameFunc};
 
 namespace
 {
-// Engine names are written with '\' as often as with '/'; the disk wants the system's separator.
-std::string DiskName(const char* pcName)
+// Out of memory is a failed query, like any other the file system answers with an error.
+bool IsFolder(const char* pcDiskName)
 {
-    std::string kName(pcName);
-    if (std::filesystem::path::preferred_separator == '/')
+    try
     {
-        for (char& c : kName)
-        {
-            if (c == '\\')
-                c = '/';
-        }
+        std::error_code kError;
+        return std::filesystem::is_directory(pcDiskName, kError);
     }
-    return kName;
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+// A file to be written may be created when its folder exists.
+bool MayBeWritten(const char* pcDiskName)
+{
+    try
+    {
+        std::error_code kError;
+        const std::filesystem::path kPath(pcDiskName);
+        if (std::filesystem::is_regular_file(kPath, kError))
+            return true;
+        if (std::filesystem::exists(kPath, kError))
+            return false;
+        const std::filesystem::path kFolder = kPath.parent_path();
+        return kFolder.empty() || std::filesystem::is_directory(kFolder, kError);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool IsFile(const char* pcDiskName)
+{
+    try
+    {
+        std::error_code kError;
+        return std::filesystem::is_regular_file(pcDiskName, kError);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }
 
 const char* ModeText(NiFile::OpenMode eMode)
@@ -49,13 +83,10 @@ NiFile::NiFile() = default;
 NiFile::NiFile(const char* pcName, OpenMode eMode, unsigned int uiBufferSize) : m_eMode(eMode)
 {
     const char* pcMode = ModeText(eMode);
-    if (!pcName || !*pcName || !pcMode)
+    char acDiskName[MAX_DISK_NAME];
+    if (!pcMode || !GetDiskName(pcName, acDiskName, sizeof(acDiskName)) || IsFolder(acDiskName))
         return;
-    std::string kName = DiskName(pcName);
-    std::error_code kError;
-    if (std::filesystem::is_directory(kName, kError))
-        return;
-    m_pkFile = std::fopen(kName.c_str(), pcMode);
+    m_pkFile = std::fopen(acDiskName, pcMode);
     if (m_pkFile && std::setvbuf(m_pkFile, nullptr, uiBufferSize ? _IOFBF : _IONBF, uiBufferSize) != 0)
         std::setvbuf(m_pkFile, nullptr, _IOFBF, BUFSIZ);
 }
@@ -150,15 +181,38 @@ NiFile* NiFile::DefaultFileCreateFunc(const char* pcName, OpenMode eMode, unsign
 
 bool NiFile::DefaultFileAccessFunc(const char* pcName, OpenMode eMode)
 {
-    if (!pcName || !*pcName)
+    char acDiskName[MAX_DISK_NAME];
+    if (!GetDiskName(pcName, acDiskName, sizeof(acDiskName)))
         return false;
-    std::filesystem::path kPath(DiskName(pcName));
-    std::error_code kError;
-    if (std::filesystem::is_regular_file(kPath, kError))
-        return true;
-    if (eMode == READ_ONLY || std::filesystem::exists(kPath, kError))
+    return eMode == READ_ONLY ? IsFile(acDiskName) : MayBeWritten(acDiskName);
+}
+
+void NiFile::SetDiskNameFunc(DISKNAMEFUNC pfnFunc)
+{
+    ms_pfnDiskNameFunc.store(pfnFunc ? pfnFunc : &DefaultDiskNameFunc);
+}
+
+NiFile::DISKNAMEFUNC NiFile::GetDiskNameFunc()
+{
+    return ms_pfnDiskNameFunc.load();
+}
+
+bool NiFile::DefaultDiskNameFunc(const char* pcName, char* pcDiskName, unsigned int uiSize)
+{
+    const std::size_t uiLength = std::strlen(pcName);
+    if (uiLength >= uiSize)
         return false;
-    // A file to be written may be created when its folder exists.
-    std::filesystem::path kFolder = kPath.parent_path();
-    return kFolder.empty() || std::filesystem::is_directory(kFolder, kError);
+    for (std::size_t i = 0; i <= uiLength; ++i)
+    {
+        const char c = pcName[i];
+        pcDiskName[i] = (c == '\\' && std::filesystem::path::preferred_separator == '/') ? '/' : c;
+    }
+    return true;
+}
+
+bool NiFile::GetDiskName(const char* pcName, char* pcDiskName, unsigned int uiSize)
+{
+    if (!pcName || !*pcName || !pcDiskName || uiSize == 0)
+        return false;
+    return GetDiskNameFunc()(pcName, pcDiskName, uiSize);
 }

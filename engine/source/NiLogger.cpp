@@ -1,8 +1,11 @@
 #include "NiLogger.h"
 
+#include "NiFile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -10,14 +13,24 @@ namespace
 {
 constexpr std::size_t LOG_BUFFER_SIZE = 64 * 1024;
 
-// The name a log is shared under: absolute and normalised, so that two spellings of one file meet.
-std::string SharingName(const char* pcName)
+// The name a log is shared under: its disk name made absolute and normalised, so that two spellings of
+// one file meet. Null when memory runs out.
+char* NewSharingName(const char* pcDiskName)
 {
-    std::error_code kError;
-    std::filesystem::path kPath = std::filesystem::absolute(pcName, kError);
-    if (kError)
+    try
+    {
+        std::error_code kError;
+        std::filesystem::path kPath = std::filesystem::absolute(pcDiskName, kError);
+        const std::string kName = kError ? std::string(pcDiskName) : kPath.lexically_normal().string();
+        char* pcName = static_cast<char*>(std::malloc(kName.size() + 1));
+        if (pcName)
+            std::memcpy(pcName, kName.c_str(), kName.size() + 1);
         return pcName;
-    return kPath.lexically_normal().string();
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
 }
 } // namespace
 
@@ -108,7 +121,12 @@ int NiLogger::OpenLog(const char* pcName, OpenMode eOpenMode, bool bFlushOnWrite
     if (!pcName || !*pcName)
         return -1;
     bool bFlush = bFlushOnWrite || bFlushOnWriteAlso;
-    std::string kSharingName = SharingName(pcName);
+    char acDiskName[NiFile::MAX_DISK_NAME];
+    if (!NiFile::GetDiskName(pcName, acDiskName, sizeof(acDiskName)))
+        return -1;
+    char* pcSharingName = NewSharingName(acDiskName);
+    if (!pcSharingName)
+        return -1;
     std::lock_guard<std::mutex> kOpenClose(ms_kOpenCloseMutex);
 
     int iFree = -1;
@@ -122,8 +140,9 @@ int NiLogger::OpenLog(const char* pcName, OpenMode eOpenMode, bool bFlushOnWrite
                 iFree = i;
             continue;
         }
-        if (kSharingName == kLog.m_pcName)
+        if (std::strcmp(pcSharingName, kLog.m_pcName) == 0)
         {
+            std::free(pcSharingName);
             ++kLog.m_uiOpenCount;
             kLog.m_bFlushOnWrite = kLog.m_bFlushOnWrite || bFlush;
             if (kLog.m_bFlushOnWrite)
@@ -131,13 +150,8 @@ int NiLogger::OpenLog(const char* pcName, OpenMode eOpenMode, bool bFlushOnWrite
             return i;
         }
     }
-    if (iFree < 0)
-        return -1;
-
-    char* pcBuffer = static_cast<char*>(std::malloc(LOG_BUFFER_SIZE));
-    char* pcSharingName = static_cast<char*>(std::malloc(kSharingName.size() + 1));
-    std::FILE* pkFile =
-        pcBuffer && pcSharingName ? std::fopen(pcName, eOpenMode == OPEN_APPEND ? "ab" : "wb") : nullptr;
+    char* pcBuffer = iFree < 0 ? nullptr : static_cast<char*>(std::malloc(LOG_BUFFER_SIZE));
+    std::FILE* pkFile = pcBuffer ? std::fopen(acDiskName, eOpenMode == OPEN_APPEND ? "ab" : "wb") : nullptr;
     if (!pkFile)
     {
         std::free(pcBuffer);
@@ -145,7 +159,6 @@ int NiLogger::OpenLog(const char* pcName, OpenMode eOpenMode, bool bFlushOnWrite
         return -1;
     }
     std::setvbuf(pkFile, nullptr, _IONBF, 0);
-    std::memcpy(pcSharingName, kSharingName.c_str(), kSharingName.size() + 1);
 
     LogFile& kLog = ms_akLogFiles[iFree];
     std::lock_guard<std::mutex> kLock(kLog.m_kMutex);

@@ -1,4 +1,5 @@
 #include "NiFile.h"
+#include "NiLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ protected:
     {
         NiFile::SetFileCreateFunc(nullptr);
         NiFile::SetFileAccessFunc(nullptr);
+        NiFile::SetDiskNameFunc(nullptr);
         std::filesystem::remove_all(m_kFolder);
     }
     std::string PathOf(const char* pcName) const { return (m_kFolder / pcName).string(); }
@@ -171,4 +173,50 @@ TEST_F(NiFileTest, HooksDecideWhereFilesComeFrom)
     NiFile::SetFileAccessFunc(nullptr);
     EXPECT_TRUE(NiFile::Access(kPath.c_str(), NiFile::READ_ONLY));
     EXPECT_EQ(NiFile::GetFile("packed.txt", NiFile::READ_ONLY), nullptr);
+}
+
+namespace
+{
+std::string g_kDiskFolder;
+
+// Serves every name from one folder by its last component; refuses names that begin with "no".
+bool FlatDiskName(const char* pcName, char* pcDiskName, unsigned int uiSize)
+{
+    std::string kName = pcName;
+    kName = g_kDiskFolder + "/" + kName.substr(kName.find_last_of("\\/:") + 1);
+    if (std::strncmp(pcName, "no", 2) == 0 || kName.size() >= uiSize)
+        return false;
+    std::memcpy(pcDiskName, kName.c_str(), kName.size() + 1);
+    return true;
+}
+} // namespace
+
+TEST_F(NiFileTest, FilesAndLogsReachTheDiskThroughTheDiskNameHook)
+{
+    g_kDiskFolder = m_kFolder.string();
+    NiFile::SetDiskNameFunc(FlatDiskName);
+    EXPECT_EQ(NiFile::GetDiskNameFunc(), &FlatDiskName);
+    {
+        NiFile kFile("X:\\anywhere\\made.txt", NiFile::WRITE_ONLY);
+        ASSERT_TRUE(kFile);
+        EXPECT_EQ(kFile.Write("abc", 3), 3u);
+    }
+    EXPECT_TRUE(NiFile::Access("elsewhere/made.txt", NiFile::READ_ONLY));
+    EXPECT_FALSE(NiFile("nowhere/made.txt", NiFile::READ_ONLY));
+    EXPECT_FALSE(NiFile::Access("nowhere/made.txt", NiFile::READ_ONLY));
+
+    const int iLog = NiLogger::OpenLog("Y:\\logs\\made.log", NiLogger::OPEN_OVERWRITE, true, true);
+    ASSERT_GE(iLog, 0);
+    // Another spelling of the same disk file shares the open log.
+    EXPECT_EQ(NiLogger::OpenLog("Z:/made.log", NiLogger::OPEN_APPEND, false, false), iLog);
+    EXPECT_LT(NiLogger::OpenLog("no.log", NiLogger::OPEN_OVERWRITE, false, false), 0);
+    NiLogger::CloseLog(iLog);
+    NiLogger::CloseLog(iLog);
+    EXPECT_TRUE(std::filesystem::exists(m_kFolder / "made.log"));
+
+    NiFile::SetDiskNameFunc(nullptr);
+    EXPECT_EQ(NiFile::GetDiskNameFunc(), &NiFile::DefaultDiskNameFunc);
+    char acTiny[4];
+    EXPECT_FALSE(NiFile::GetDiskName("long.txt", acTiny, sizeof(acTiny)));
+    EXPECT_FALSE(NiFile::GetDiskName("", acTiny, sizeof(acTiny)));
 }

@@ -10,6 +10,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD uiReason, LPVOID)
     case DLL_PROCESS_ATTACH:
         korvo::OnProcessAttach();
         break;
+    case DLL_PROCESS_DETACH:
+        korvo::OnProcessDetach();
+        break;
     case DLL_THREAD_ATTACH:
         korvo::OnThreadAttach();
         break;
