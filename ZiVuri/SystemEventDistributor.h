@@ -25,7 +25,7 @@ public:
 
     // Creates the distributor on first use; null for the rest of the process after SYSTEM_SHUTDOWN.
     static SystemEventDistributor* GetSingleton();
-    static eState GetState() { return ms_State; }
+    static eState GetState() { return ms_eState; }
 
     // Appends a handler (taking a reference) unless it is already registered. A null handler is refused.
     bool RegisterHandler(SystemEventHandler* pkHandler);
@@ -36,8 +36,8 @@ public:
     // True when the event was delivered; false, with an error logged, when the state forbids it.
     bool PostEvent(SystemEvent* pkEvent);
 
-    unsigned int GetHandlerCount() const { return m_Handlers.GetSize(); }
-    SystemEventHandler* GetHandlerAt(unsigned int uiIndex) const { return m_Handlers.GetAt(uiIndex); }
+    unsigned int GetHandlerCount() const { return m_kHandlerList.GetSize(); }
+    SystemEventHandler* GetHandlerAt(unsigned int uiIndex) const { return m_kHandlerList.GetAt(uiIndex); }
 
     SystemEventDistributor(const SystemEventDistributor&) = delete;
     SystemEventDistributor& operator=(const SystemEventDistributor&) = delete;
@@ -49,14 +49,20 @@ protected:
     void OnSystemStartup(const SystemEvent* pkEvent);
     void OnSystemShutdown();
 
+private:
+    NiTArray<NiPointer<SystemEventHandler>> m_kHandlerList;
+
 public:
     // Readable by hosts and tests; change them through the operations above.
-    NiTArray<NiPointer<SystemEventHandler>> m_Handlers;
+    const NiTArray<NiPointer<SystemEventHandler>>& m_Handlers = m_kHandlerList;
 
-    static SystemEventDistributor* ms_Singleton;
-    static eState ms_State;
+    static SystemEventDistributor* const& ms_Singleton;
+    static const eState& ms_State;
 
 private:
     bool EnterStateFor(unsigned int uiType);
+
+    static SystemEventDistributor* ms_pkSingleton;
+    static eState ms_eState;
 };
 } // namespace korvo

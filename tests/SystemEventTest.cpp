@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace korvo;
@@ -100,6 +101,13 @@ TEST_F(SystemEventTest, RegistrationKeepsOneEntryPerHandlerAndRefusesNull)
     EXPECT_EQ(pkDistributor->GetHandlerCount(), 1u);
     EXPECT_EQ(pkDistributor->m_Handlers.GetSize(), 1u);
     EXPECT_EQ(SystemEventDistributor::ms_Singleton, pkDistributor);
+    EXPECT_EQ(SystemEventDistributor::ms_State, SystemEventDistributor::GetState());
+    // The list and the state machine are changed only through the distributor's operations.
+    static_assert(std::is_const_v<std::remove_reference_t<decltype(pkDistributor->m_Handlers)>>);
+    static_assert(
+        !std::is_assignable_v<decltype((SystemEventDistributor::ms_Singleton)), SystemEventDistributor*>);
+    static_assert(
+        !std::is_assignable_v<decltype((SystemEventDistributor::ms_State)), SystemEventDistributor::eState>);
     EXPECT_EQ(spHandler->GetRefCount(), 2u);
     pkDistributor->RemoveAllHandler();
     EXPECT_EQ(pkDistributor->GetHandlerCount(), 0u);

@@ -12,19 +12,21 @@
 
 namespace korvo
 {
-SystemEventDistributor* SystemEventDistributor::ms_Singleton = nullptr;
-SystemEventDistributor::eState SystemEventDistributor::ms_State = SystemEventDistributor::State_PreStartup;
+SystemEventDistributor* SystemEventDistributor::ms_pkSingleton = nullptr;
+SystemEventDistributor::eState SystemEventDistributor::ms_eState = SystemEventDistributor::State_PreStartup;
+SystemEventDistributor* const& SystemEventDistributor::ms_Singleton = SystemEventDistributor::ms_pkSingleton;
+const SystemEventDistributor::eState& SystemEventDistributor::ms_State = SystemEventDistributor::ms_eState;
 
 SystemEventDistributor* SystemEventDistributor::GetSingleton()
 {
-    if (!ms_Singleton && ms_State < State_ShutdownDone)
-        ms_Singleton = new (std::nothrow) SystemEventDistributor;
-    return ms_Singleton;
+    if (!ms_pkSingleton && ms_eState < State_ShutdownDone)
+        ms_pkSingleton = new (std::nothrow) SystemEventDistributor;
+    return ms_pkSingleton;
 }
 
-SystemEventDistributor::SystemEventDistributor() : m_Handlers(0, 1)
+SystemEventDistributor::SystemEventDistributor() : m_kHandlerList(0, 1)
 {
-    if (ms_State != State_PreStartup)
+    if (ms_eState != State_PreStartup)
         Logger::LogError(0, 0,
                          "A new instance of the SystemEventDistributor is created, but the state is "
                          "notState_PreStartup.\n");
@@ -33,9 +35,9 @@ SystemEventDistributor::SystemEventDistributor() : m_Handlers(0, 1)
 SystemEventDistributor::~SystemEventDistributor()
 {
     RemoveAllHandler();
-    m_Handlers.SetSize(0);
-    if (ms_Singleton == this)
-        ms_Singleton = nullptr;
+    m_kHandlerList.SetSize(0);
+    if (ms_pkSingleton == this)
+        ms_pkSingleton = nullptr;
 }
 
 bool SystemEventDistributor::RegisterHandler(SystemEventHandler* pkHandler)
@@ -43,22 +45,22 @@ bool SystemEventDistributor::RegisterHandler(SystemEventHandler* pkHandler)
     // Delivery calls every entry: a null handler must not get into the list.
     if (!pkHandler)
         return false;
-    for (unsigned int ui = 0; ui < m_Handlers.GetSize(); ++ui)
+    for (unsigned int ui = 0; ui < m_kHandlerList.GetSize(); ++ui)
     {
-        if (m_Handlers.GetAt(ui).Get() == pkHandler)
+        if (m_kHandlerList.GetAt(ui).Get() == pkHandler)
             return true;
     }
-    return m_Handlers.Add(pkHandler) != ~0u;
+    return m_kHandlerList.Add(pkHandler) != ~0u;
 }
 
 bool SystemEventDistributor::RemoveHandler(const NiRTTI* pkRTTI)
 {
-    for (unsigned int ui = 0; ui < m_Handlers.GetSize(); ++ui)
+    for (unsigned int ui = 0; ui < m_kHandlerList.GetSize(); ++ui)
     {
-        const NiPointer<SystemEventHandler>& spHandler = m_Handlers.GetAt(ui);
+        const NiPointer<SystemEventHandler>& spHandler = m_kHandlerList.GetAt(ui);
         if (spHandler && spHandler->GetRTTI() == pkRTTI)
         {
-            m_Handlers.RemoveAtAndFill(ui);
+            m_kHandlerList.RemoveAtAndFill(ui);
             return true;
         }
     }
@@ -67,7 +69,7 @@ bool SystemEventDistributor::RemoveHandler(const NiRTTI* pkRTTI)
 
 void SystemEventDistributor::RemoveAllHandler()
 {
-    m_Handlers.RemoveAll();
+    m_kHandlerList.RemoveAll();
 }
 
 bool SystemEventDistributor::EnterStateFor(unsigned int uiType)
@@ -75,33 +77,33 @@ bool SystemEventDistributor::EnterStateFor(unsigned int uiType)
     switch (uiType)
     {
     case SystemEvent::SYSTEM_STARTUP:
-        if (ms_State != State_PreStartup)
+        if (ms_eState != State_PreStartup)
         {
             Logger::LogError(0, 0,
                              "The SYSTEM_STARTUP-event is posted, but the state is not State_PreStartup.\n");
             return false;
         }
-        ms_State = State_StartupDone;
+        ms_eState = State_StartupDone;
         return true;
     case SystemEvent::SYSTEM_SHUTDOWN:
-        if (ms_State == State_PreStartup)
+        if (ms_eState == State_PreStartup)
         {
             Logger::LogError(0, 0,
                              "The SYSTEM_SHUTDOWN-event is posted, but no SYSTEM_STARTUP-event was posted "
                              "before.\n");
             return false;
         }
-        if (ms_State == State_ShutdownDone)
+        if (ms_eState == State_ShutdownDone)
         {
             Logger::LogError(0, 0,
                              "The SYSTEM_SHUTDOWN-event is posted, but the state is already "
                              "State_ShutdownDone.\n");
             return false;
         }
-        ms_State = State_ShutdownDone;
+        ms_eState = State_ShutdownDone;
         return true;
     default:
-        if (ms_State != State_StartupDone)
+        if (ms_eState != State_StartupDone)
         {
             Logger::LogError(0, 0, "An event was sent, but the state is not State_StartupDone\n");
             return false;
@@ -120,11 +122,11 @@ bool SystemEventDistributor::PostEvent(SystemEvent* pkEvent)
     if (uiType == SystemEvent::SYSTEM_STARTUP)
         OnSystemStartup(pkEvent);
 
-    const unsigned int uiCount = m_Handlers.GetSize();
+    const unsigned int uiCount = m_kHandlerList.GetSize();
     for (unsigned int ui = 0; ui < uiCount; ++ui)
     {
         // A handler may remove handlers, itself included, while it runs.
-        const NiPointer<SystemEventHandler> spHandler = m_Handlers.GetAt(ui);
+        const NiPointer<SystemEventHandler> spHandler = m_kHandlerList.GetAt(ui);
         if (spHandler)
             spHandler->ProcessEvent(pkEvent);
     }
