@@ -6,6 +6,7 @@
 #include <NiTPointerMap.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 
 class NiPoint3;
@@ -95,27 +96,39 @@ protected:
     static char* GetBuffer();
 
 public:
-    // The logger's state, readable by hosts and tests; change it through the operations above.
-    static std::atomic<Logger*> ms_Singleton;
+    // The logger's state, readable by hosts and tests; change it through the operations above. The
+    // switches are the host's to set; the singleton, the slot and the map keep invariants and are views.
+    static const std::atomic<Logger*>& ms_Singleton;
     static std::atomic<unsigned int> ms_LogLevel;
     static std::atomic<bool> ms_LogEnabled;
     static bool ms_FlushState;
-    static std::atomic<std::uint32_t> ms_TLSIndex;
-    static NiTPointerMap<unsigned int, int> ms_NiLogMap;
+    static const std::atomic<std::uint32_t>& ms_TLSIndex;
+    static const NiTPointerMap<unsigned int, int>& ms_NiLogMap;
 
 private:
-    static std::uint32_t ms_ReservedTLSIndex;
-
     enum class Kind
     {
         Log,
         Warn,
-        Error
+        Error,
+        All // _Log for every log opened by SetLogFile
     };
 
-    static bool AllocateTLSIndex();
+    // Every front end ends here: filters, formats into the calling thread's buffer and dispatches.
+    static void LogV(Kind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcFormat,
+                     std::va_list kArguments);
+    // The same from a variable argument list, for the front ends that hold no va_list of their own.
+    static void LogArgs(Kind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...);
     static bool Passes(unsigned int uiLevel);
     static void Dispatch(Kind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcText);
     static void WriteToEngine(unsigned int uiId, const char* pcText);
+    static bool AllocateTLSIndex();
+    static void ReleaseTLSIndex();
+
+    static std::atomic<Logger*> ms_pkSingleton;
+    static std::atomic<std::uint32_t> ms_uiTLSIndex;
+    static NiTPointerMap<unsigned int, int> ms_kLogMap;
+    // POSIX keeps one system slot for the life of the process (see AllocateTLSIndex).
+    static std::uint32_t ms_ReservedTLSIndex;
 };
 } // namespace korvo

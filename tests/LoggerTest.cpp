@@ -1,4 +1,5 @@
 #include "support/CapturingLogger.h"
+#include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 
 #include <Logger.h>
@@ -13,13 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace korvo;
@@ -105,6 +109,14 @@ TEST_F(LoggerTest, ClassStateIsReadable)
     Logger::Shutdown();
     EXPECT_EQ(Logger::ms_Singleton, nullptr);
     EXPECT_EQ(Logger::ms_TLSIndex, Logger::NO_TLS_INDEX);
+
+    // What keeps invariants is read-only; the switches stay the host's to set.
+    static_assert(!std::is_assignable_v<decltype((Logger::ms_Singleton)), Logger*>);
+    static_assert(!std::is_assignable_v<decltype((Logger::ms_TLSIndex)), std::uint32_t>);
+    static_assert(std::is_const_v<std::remove_reference_t<decltype(Logger::ms_NiLogMap)>>);
+    static_assert(std::is_assignable_v<decltype((Logger::ms_LogLevel)), unsigned int>);
+    static_assert(std::is_assignable_v<decltype((Logger::ms_LogEnabled)), bool>);
+    static_assert(std::is_assignable_v<decltype((Logger::ms_FlushState)), bool>);
 }
 
 TEST_F(LoggerTest, NullFormatIsDropped)
@@ -309,9 +321,10 @@ TEST_F(LoggerTest, ThreadsLogThroughTheirOwnBuffers)
                                                   "from thread 3\n"}));
 }
 
-// On POSIX a thread's buffer comes with its first message, so a thread that already ran before Startup
-// logs like any other once the logger is up.
-TEST_F(LoggerTest, AThreadThatRanBeforeStartupLogsAfterIt)
+// Runs fnBeforeStartup on a thread started while the logger is down, then Startup with a capturing
+// logger, then fnAfterStartup on the same thread; returns the logger.
+CapturingLogger* AcrossStartup(const std::function<void()>& fnBeforeStartup,
+                               const std::function<void()>& fnAfterStartup)
 {
     Logger::Shutdown();
     std::mutex kMutex;
@@ -320,19 +333,19 @@ TEST_F(LoggerTest, AThreadThatRanBeforeStartupLogsAfterIt)
     std::thread kEarly(
         [&]
         {
-            Logger::Log(0, 0, "before startup\n");
+            fnBeforeStartup();
             std::unique_lock<std::mutex> kLock(kMutex);
             iStage = 1;
             kChanged.notify_all();
             kChanged.wait(kLock, [&] { return iStage == 2; });
             kLock.unlock();
-            Logger::Log(0, 0, "after startup\n");
+            fnAfterStartup();
         });
     {
         std::unique_lock<std::mutex> kLock(kMutex);
         kChanged.wait(kLock, [&] { return iStage == 1; });
     }
-    ASSERT_TRUE(Logger::Startup());
+    EXPECT_TRUE(Logger::Startup());
     CapturingLogger* pkLogger = new CapturingLogger;
     {
         std::lock_guard<std::mutex> kLock(kMutex);
@@ -340,6 +353,41 @@ TEST_F(LoggerTest, AThreadThatRanBeforeStartupLogsAfterIt)
         kChanged.notify_all();
     }
     kEarly.join();
+    return pkLogger;
+}
+
+// On Windows every thread gets its buffer when it starts; one that started while the logger was down has
+// none, and its messages are dropped.
+TEST_F(LoggerTest, AThreadThatRanBeforeStartupIsDroppedOnWindows)
+{
+    if (IsPosixPlatform())
+        GTEST_SKIP() << "POSIX threads get their buffer with their first message";
+    CapturingLogger* pkLogger = AcrossStartup([] {}, [] { Logger::Log(0, 0, "after startup\n"); });
+    EXPECT_TRUE(pkLogger->GetEntries().empty());
+    const std::vector<std::string> kTexts = GetDebugOutput().GetTexts();
+    EXPECT_EQ(std::count(kTexts.begin(), kTexts.end(), "ThreadAttach() called with ms_TLSIndex==-1\n"), 1);
+    EXPECT_EQ(std::count(kTexts.begin(), kTexts.end(), "GetBuffer() failed\n"), 1);
+}
+
+// Shutdown gives the slot back (on POSIX the one slot is kept and used again): the system's slots never
+// run out however often the logger restarts.
+TEST_F(LoggerTest, RestartsDoNotUseUpThreadSlots)
+{
+    for (unsigned int ui = 0; ui < 1200; ++ui)
+    {
+        Logger::Shutdown();
+        ASSERT_TRUE(Logger::Startup()) << ui;
+    }
+    EXPECT_TRUE(GetDebugOutput().GetTexts().empty());
+}
+
+// On POSIX a thread's buffer comes with its first message, so a thread that already ran before Startup
+// logs like any other once the logger is up.
+TEST_F(LoggerTest, AThreadThatRanBeforeStartupLogsAfterIt)
+{
+    ZIVURI_SKIP_UNLESS_POSIX("Windows threads get their buffer when they start");
+    CapturingLogger* pkLogger = AcrossStartup([] { Logger::Log(0, 0, "before startup\n"); },
+                                              [] { Logger::Log(0, 0, "after startup\n"); });
     EXPECT_EQ(pkLogger->GetEntries(), std::vector<LogEntry>{Info(0, 0, "after startup\n")});
 }
 

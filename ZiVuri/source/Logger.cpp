@@ -20,13 +20,17 @@
 
 namespace korvo
 {
-std::atomic<Logger*> Logger::ms_Singleton{nullptr};
+std::atomic<Logger*> Logger::ms_pkSingleton{nullptr};
+std::atomic<std::uint32_t> Logger::ms_uiTLSIndex{Logger::NO_TLS_INDEX};
+NiTPointerMap<unsigned int, int> Logger::ms_kLogMap(37);
+std::uint32_t Logger::ms_ReservedTLSIndex = Logger::NO_TLS_INDEX;
+
+const std::atomic<Logger*>& Logger::ms_Singleton = Logger::ms_pkSingleton;
 std::atomic<unsigned int> Logger::ms_LogLevel{0};
 std::atomic<bool> Logger::ms_LogEnabled{false};
 bool Logger::ms_FlushState = false;
-std::atomic<std::uint32_t> Logger::ms_TLSIndex{Logger::NO_TLS_INDEX};
-std::uint32_t Logger::ms_ReservedTLSIndex = Logger::NO_TLS_INDEX;
-NiTPointerMap<unsigned int, int> Logger::ms_NiLogMap(37);
+const std::atomic<std::uint32_t>& Logger::ms_TLSIndex = Logger::ms_uiTLSIndex;
+const NiTPointerMap<unsigned int, int>& Logger::ms_NiLogMap = Logger::ms_kLogMap;
 
 namespace
 {
@@ -39,21 +43,6 @@ constexpr int NO_LOG_HANDLE = -1;
 void FreeThreadBuffer(void* pvBuffer)
 {
     std::free(pvBuffer);
-}
-
-void FormatVariadic(char* pcBuffer, const char* pcFormat, std::va_list kArguments)
-{
-    if (std::vsnprintf(pcBuffer, Logger::FORMAT_SIZE, pcFormat, kArguments) < 0)
-        pcBuffer[0] = '\0';
-}
-
-// A text taken as a format with no arguments.
-void FormatText(char* pcBuffer, const char* pcFormat, ...)
-{
-    std::va_list kArguments;
-    va_start(kArguments, pcFormat);
-    FormatVariadic(pcBuffer, pcFormat, kArguments);
-    va_end(kArguments);
 }
 
 // The executable's full path with everything from its last '.' replaced by ".log".
@@ -82,7 +71,7 @@ void UnrouteMessageType(unsigned int uiId, int iHandle)
 
 Logger::Logger()
 {
-    Logger* pkPrevious = ms_Singleton.exchange(this);
+    Logger* pkPrevious = ms_pkSingleton.exchange(this);
     if (pkPrevious && pkPrevious != this)
         delete pkPrevious;
 }
@@ -90,7 +79,7 @@ Logger::Logger()
 Logger::~Logger()
 {
     Logger* pkExpected = this;
-    ms_Singleton.compare_exchange_strong(pkExpected, nullptr);
+    ms_pkSingleton.compare_exchange_strong(pkExpected, nullptr);
 }
 
 bool Logger::SetLogFlushState(bool bFlush)
@@ -102,14 +91,14 @@ bool Logger::SetLogFlushState(bool bFlush)
 
 bool Logger::Passes(unsigned int uiLevel)
 {
-    return ms_Singleton.load(std::memory_order_relaxed) &&
+    return ms_pkSingleton.load(std::memory_order_relaxed) &&
            uiLevel <= ms_LogLevel.load(std::memory_order_relaxed) &&
            ms_LogEnabled.load(std::memory_order_relaxed);
 }
 
 void Logger::Dispatch(Kind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcText)
 {
-    Logger* pkLogger = ms_Singleton.load(std::memory_order_acquire);
+    Logger* pkLogger = ms_pkSingleton.load(std::memory_order_acquire);
     if (!pkLogger)
         return;
     switch (eKind)
@@ -123,89 +112,85 @@ void Logger::Dispatch(Kind eKind, unsigned int uiId, unsigned int uiLevel, const
     case Kind::Error:
         pkLogger->_LogError(uiId, uiLevel, pcText);
         break;
+    case Kind::All:
+        for (NiTMapIterator kPos = ms_kLogMap.GetFirstPos(); kPos;)
+        {
+            unsigned int uiLogId;
+            int iHandle;
+            ms_kLogMap.GetNext(kPos, uiLogId, iHandle);
+            pkLogger->_Log(uiLogId, uiLevel, pcText);
+        }
+        break;
     }
 }
 
-#define KORVO_LOG_FORMATTED(kind, id, level, format)                                                         \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!Passes(level) || !(format))                                                                     \
-            return;                                                                                          \
-        char* pcBuffer = GetBuffer();                                                                        \
-        if (!pcBuffer)                                                                                       \
-            return;                                                                                          \
-        std::va_list kArguments;                                                                             \
-        va_start(kArguments, format);                                                                        \
-        FormatVariadic(pcBuffer, format, kArguments);                                                        \
-        va_end(kArguments);                                                                                  \
-        Dispatch(kind, id, level, pcBuffer);                                                                 \
-    } while (false)
-
-void Logger::Log(unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...)
-{
-    KORVO_LOG_FORMATTED(Kind::Log, uiId, uiLevel, pcFormat);
-}
-
-void Logger::LogWarn(unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...)
-{
-    KORVO_LOG_FORMATTED(Kind::Warn, uiId, uiLevel, pcFormat);
-}
-
-void Logger::LogError(unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...)
-{
-    KORVO_LOG_FORMATTED(Kind::Error, uiId, uiLevel, pcFormat);
-}
-
-#undef KORVO_LOG_FORMATTED
-
-#define KORVO_LOG_TEXT(kind, text)                                                                           \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!Passes(0) || !(text))                                                                           \
-            return;                                                                                          \
-        char* pcBuffer = GetBuffer();                                                                        \
-        if (!pcBuffer)                                                                                       \
-            return;                                                                                          \
-        FormatText(pcBuffer, text);                                                                          \
-        Dispatch(kind, SCRIPT_LOG_ID, 0, pcBuffer);                                                          \
-    } while (false)
-
-void Logger::Log(const char* pcText)
-{
-    KORVO_LOG_TEXT(Kind::Log, pcText);
-}
-
-void Logger::LogWarn(const char* pcText)
-{
-    KORVO_LOG_TEXT(Kind::Warn, pcText);
-}
-
-void Logger::LogError(const char* pcText)
-{
-    KORVO_LOG_TEXT(Kind::Error, pcText);
-}
-
-#undef KORVO_LOG_TEXT
-
-void Logger::LogAll(unsigned int uiLevel, const char* pcFormat, ...)
+void Logger::LogV(Kind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcFormat,
+                  std::va_list kArguments)
 {
     if (!Passes(uiLevel) || !pcFormat)
         return;
     char* pcBuffer = GetBuffer();
     if (!pcBuffer)
         return;
+    if (std::vsnprintf(pcBuffer, FORMAT_SIZE, pcFormat, kArguments) < 0)
+        pcBuffer[0] = '\0';
+    Dispatch(eKind, uiId, uiLevel, pcBuffer);
+}
+
+void Logger::LogArgs(Kind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...)
+{
     std::va_list kArguments;
     va_start(kArguments, pcFormat);
-    FormatVariadic(pcBuffer, pcFormat, kArguments);
+    LogV(eKind, uiId, uiLevel, pcFormat, kArguments);
     va_end(kArguments);
-    NiTMapIterator kPos = ms_NiLogMap.GetFirstPos();
-    while (kPos)
-    {
-        unsigned int uiId;
-        int iHandle;
-        ms_NiLogMap.GetNext(kPos, uiId, iHandle);
-        Dispatch(Kind::Log, uiId, uiLevel, pcBuffer);
-    }
+}
+
+void Logger::Log(unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...)
+{
+    std::va_list kArguments;
+    va_start(kArguments, pcFormat);
+    LogV(Kind::Log, uiId, uiLevel, pcFormat, kArguments);
+    va_end(kArguments);
+}
+
+void Logger::LogWarn(unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...)
+{
+    std::va_list kArguments;
+    va_start(kArguments, pcFormat);
+    LogV(Kind::Warn, uiId, uiLevel, pcFormat, kArguments);
+    va_end(kArguments);
+}
+
+void Logger::LogError(unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...)
+{
+    std::va_list kArguments;
+    va_start(kArguments, pcFormat);
+    LogV(Kind::Error, uiId, uiLevel, pcFormat, kArguments);
+    va_end(kArguments);
+}
+
+// The text is the format, with no arguments to go with it.
+void Logger::Log(const char* pcText)
+{
+    LogArgs(Kind::Log, SCRIPT_LOG_ID, 0, pcText);
+}
+
+void Logger::LogWarn(const char* pcText)
+{
+    LogArgs(Kind::Warn, SCRIPT_LOG_ID, 0, pcText);
+}
+
+void Logger::LogError(const char* pcText)
+{
+    LogArgs(Kind::Error, SCRIPT_LOG_ID, 0, pcText);
+}
+
+void Logger::LogAll(unsigned int uiLevel, const char* pcFormat, ...)
+{
+    std::va_list kArguments;
+    va_start(kArguments, pcFormat);
+    LogV(Kind::All, 0, uiLevel, pcFormat, kArguments);
+    va_end(kArguments);
 }
 
 void Logger::OutOfMemory(const char* pcFile, unsigned int uiLine)
@@ -306,8 +291,8 @@ bool Logger::SetLogFile(const char* pcPath, unsigned int uiId)
 
     // Each entry of the map holds one opening of its engine log: reopening an id gives the old one back.
     int iPrevious;
-    const bool bReplacing = ms_NiLogMap.GetAt(uiId, iPrevious);
-    if (!ms_NiLogMap.SetAt(uiId, iHandle))
+    const bool bReplacing = ms_kLogMap.GetAt(uiId, iPrevious);
+    if (!ms_kLogMap.SetAt(uiId, iHandle))
     {
         // Out of memory for the entry: a log nobody can close must not stay open.
         NiLogger::CloseLog(iHandle);
@@ -322,16 +307,16 @@ bool Logger::SetLogFile(const char* pcPath, unsigned int uiId)
 void Logger::CloseLog(unsigned int uiId)
 {
     int iHandle;
-    if (!ms_NiLogMap.GetAt(uiId, iHandle))
+    if (!ms_kLogMap.GetAt(uiId, iHandle))
         return;
     NiLogger::CloseLog(iHandle);
-    ms_NiLogMap.RemoveAt(uiId);
+    ms_kLogMap.RemoveAt(uiId);
     UnrouteMessageType(uiId, iHandle);
 }
 
 bool Logger::Startup()
 {
-    if (ms_TLSIndex.load() == NO_TLS_INDEX && !AllocateTLSIndex())
+    if (ms_uiTLSIndex.load() == NO_TLS_INDEX && !AllocateTLSIndex())
         return false;
     if (!AttachThread())
         return false;
@@ -340,27 +325,27 @@ bool Logger::Startup()
 
 void Logger::Shutdown()
 {
-    if (!ms_NiLogMap.IsEmpty())
+    if (!ms_kLogMap.IsEmpty())
     {
-        NiTMapIterator kPos = ms_NiLogMap.GetFirstPos();
+        NiTMapIterator kPos = ms_kLogMap.GetFirstPos();
         while (kPos)
         {
             unsigned int uiId;
             int iHandle;
-            ms_NiLogMap.GetNext(kPos, uiId, iHandle);
+            ms_kLogMap.GetNext(kPos, uiId, iHandle);
             NiLogger::CloseLog(iHandle);
             UnrouteMessageType(uiId, iHandle);
         }
-        ms_NiLogMap.RemoveAll();
+        ms_kLogMap.RemoveAll();
     }
-    delete ms_Singleton.exchange(nullptr);
-    if (ms_TLSIndex.load() != NO_TLS_INDEX)
+    delete ms_pkSingleton.exchange(nullptr);
+    if (ms_uiTLSIndex.load() != NO_TLS_INDEX)
         FreeTLSIndex();
 }
 
 bool Logger::AttachThread()
 {
-    const std::uint32_t uiIndex = ms_TLSIndex.load(std::memory_order_acquire);
+    const std::uint32_t uiIndex = ms_uiTLSIndex.load(std::memory_order_acquire);
     if (uiIndex == NO_TLS_INDEX)
     {
         platform::OutputDebugStringA("ThreadAttach() called with ms_TLSIndex==-1\n");
@@ -385,7 +370,7 @@ bool Logger::AttachThread()
 
 void Logger::DetachThread()
 {
-    const std::uint32_t uiIndex = ms_TLSIndex.load(std::memory_order_acquire);
+    const std::uint32_t uiIndex = ms_uiTLSIndex.load(std::memory_order_acquire);
     if (uiIndex == NO_TLS_INDEX)
         return;
     if (void* pvBuffer = platform::TlsGetValue(uiIndex))
@@ -397,18 +382,28 @@ void Logger::DetachThread()
 
 bool Logger::InitTLSIndex()
 {
-    const bool bExisted = ms_TLSIndex.load() != NO_TLS_INDEX;
+    const bool bExisted = ms_uiTLSIndex.load() != NO_TLS_INDEX;
     if (!bExisted && !AllocateTLSIndex())
         return false;
     AttachThread();
     return bExisted;
 }
 
-// The system slot is made once and kept for the life of the process: a thread that ends after Shutdown
-// still gives its buffer back through the slot's destructor, and a later Startup uses the slot again.
+void Logger::FreeTLSIndex()
+{
+    DetachThread();
+    ReleaseTLSIndex();
+}
+
+// Where the system announces every thread, each thread gets its buffer when it starts and the slot lives
+// from Startup to Shutdown. Elsewhere no thread is announced: a thread's buffer comes with its first
+// message and goes with the thread through the slot's destructor, and for that the system slot is made
+// once and kept for the life of the process (a thread that ends after Shutdown still gives its buffer
+// back, and a later Startup uses the slot again).
 bool Logger::AllocateTLSIndex()
 {
-    if (ms_ReservedTLSIndex == NO_TLS_INDEX)
+    const bool bKeepSlot = !platform::TlsThreadsAreAnnounced();
+    if (!bKeepSlot || ms_ReservedTLSIndex == NO_TLS_INDEX)
     {
         const std::uint32_t uiIndex = platform::TlsAlloc(FreeThreadBuffer);
         if (uiIndex == platform::TLS_OUT_OF_INDEXES)
@@ -416,28 +411,32 @@ bool Logger::AllocateTLSIndex()
             platform::OutputDebugStringA("TlsAlloc() failed\n");
             return false;
         }
+        if (!bKeepSlot)
+        {
+            ms_uiTLSIndex.store(uiIndex);
+            return true;
+        }
         ms_ReservedTLSIndex = uiIndex;
     }
-    ms_TLSIndex.store(ms_ReservedTLSIndex);
+    ms_uiTLSIndex.store(ms_ReservedTLSIndex);
     return true;
 }
 
-void Logger::FreeTLSIndex()
+void Logger::ReleaseTLSIndex()
 {
-    DetachThread();
-    ms_TLSIndex.store(NO_TLS_INDEX);
+    const std::uint32_t uiIndex = ms_uiTLSIndex.exchange(NO_TLS_INDEX);
+    if (platform::TlsThreadsAreAnnounced() && !platform::TlsFree(uiIndex))
+        platform::OutputDebugStringA("TlsFree() failed\n");
 }
 
-// A thread's first message gives it its buffer; the slot's destructor frees it when the thread ends.
 char* Logger::GetBuffer()
 {
-    const std::uint32_t uiIndex = ms_TLSIndex.load(std::memory_order_acquire);
+    const std::uint32_t uiIndex = ms_uiTLSIndex.load(std::memory_order_acquire);
     if (uiIndex == NO_TLS_INDEX)
         return nullptr;
     char* pcBuffer = static_cast<char*>(platform::TlsGetValue(uiIndex));
-    if (pcBuffer)
-        return pcBuffer;
-    if (AttachThread())
+    // A thread nobody announced gets its buffer now.
+    if (!pcBuffer && !platform::TlsThreadsAreAnnounced() && AttachThread())
         pcBuffer = static_cast<char*>(platform::TlsGetValue(uiIndex));
     if (!pcBuffer)
         platform::OutputDebugStringA("GetBuffer() failed\n");

@@ -23,4 +23,9 @@ ZIVURI_API bool TlsFree(std::uint32_t uiIndex);
 ZIVURI_API void* TlsGetValue(std::uint32_t uiIndex);
 
 ZIVURI_API bool TlsSetValue(std::uint32_t uiIndex, void* pvValue);
+
+// True where the system tells the library of every thread that starts and ends (the loader's thread
+// notifications on Windows), so that per-thread values are made and freed there; false where a value must
+// be made at the thread's first use and freed by the slot's destructor (POSIX).
+ZIVURI_API bool TlsThreadsAreAnnounced();
 } // namespace korvo::platform

@@ -62,4 +62,9 @@ bool TlsSetValue(std::uint32_t uiIndex, void* pvValue)
     }
     return true;
 }
+
+bool TlsThreadsAreAnnounced()
+{
+    return false;
+}
 } // namespace korvo::platform

@@ -30,4 +30,9 @@ bool TlsSetValue(std::uint32_t uiIndex, void* pvValue)
 {
     return ::TlsSetValue(uiIndex, pvValue) != FALSE;
 }
+
+bool TlsThreadsAreAnnounced()
+{
+    return true;
+}
 } // namespace korvo::platform
