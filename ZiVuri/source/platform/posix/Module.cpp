@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
-#include <string>
 #include <sys/auxv.h>
 #include <unistd.h>
 
@@ -15,22 +14,23 @@ namespace korvo::platform
 {
 namespace
 {
-// The executable does not move while the process runs: read its name once.
+// The executable does not move while the process runs: read its name once (into fixed storage, so that
+// the first query cannot fail for want of memory and leave no name for the rest of the process).
 struct ExecutablePath
 {
-    std::string kPath;
+    char acPath[PATH_MAX];
+    std::size_t uiLength = 0;
     std::uint32_t uiError = ERROR_SUCCESS;
 
     ExecutablePath()
     {
-        char acBuffer[PATH_MAX];
-        const ssize_t iLength = readlink("/proc/self/exe", acBuffer, sizeof(acBuffer));
+        const ssize_t iLength = readlink("/proc/self/exe", acPath, sizeof(acPath));
         if (iLength < 0)
             uiError = ErrorFromErrno(errno);
-        else if (static_cast<std::size_t>(iLength) >= sizeof(acBuffer))
+        else if (static_cast<std::size_t>(iLength) >= sizeof(acPath))
             uiError = ERROR_FILENAME_EXCED_RANGE;
         else
-            kPath.assign(acBuffer, static_cast<std::size_t>(iLength));
+            uiLength = static_cast<std::size_t>(iLength);
     }
 };
 
@@ -121,7 +121,7 @@ std::uint32_t GetModuleFileNameA(char* pcBuffer, std::uint32_t uiSize)
         SetLastError(kExecutable.uiError);
         return 0;
     }
-    return CopyName(kExecutable.kPath.data(), kExecutable.kPath.size(), pcBuffer, uiSize);
+    return CopyName(kExecutable.acPath, kExecutable.uiLength, pcBuffer, uiSize);
 }
 
 std::uint32_t GetModuleFileNameOf(const void* pvModule, char* pcBuffer, std::uint32_t uiSize)
