@@ -20,8 +20,10 @@ public:
         TString<char> m_String;
     };
 
-    // Every number a lookup can name has a bucket of its own.
-    static const unsigned int TABLE_BUCKETS = 65536;
+    static const unsigned int TABLE_BUCKETS = 207;
+    // Numbers a lookup can name (0 to 65535) are held in pages of this many, made when first needed.
+    static const unsigned int PAGE_SIZE = 256;
+    static const unsigned int PAGE_COUNT = 65536 / PAGE_SIZE;
 
     // Sets the error string to "StringTableError".
     static bool Startup();
@@ -36,8 +38,34 @@ public:
     // The text of the number, or the error string. Valid until the entry is replaced or the table emptied.
     static const TString<char>& GetString(unsigned short usNumber);
 
-    // The texts by number (the table owns its entries), the text of a missing number and the names of the
-    // files loaded; readable by hosts and tests, changed through the operations above.
+    // The number of texts held.
+    static unsigned int GetCount();
+    // Calls fnVisit(number, text) for every text held: numbers 0 to 65535 in ascending order, then the
+    // larger ones.
+    template <class F> static void ForEachString(F fnVisit)
+    {
+        for (unsigned int uiPage = 0; uiPage < PAGE_COUNT; ++uiPage)
+        {
+            TableEntry* const* ppkPage = ms_apPages[uiPage];
+            for (unsigned int ui = 0; ppkPage && ui < PAGE_SIZE; ++ui)
+            {
+                if (ppkPage[ui])
+                    fnVisit(uiPage * PAGE_SIZE + ui,
+                            static_cast<const TString<char>&>(ppkPage[ui]->m_String));
+            }
+        }
+        NiTMapIterator pos = ms_Table.GetFirstPos();
+        while (pos)
+        {
+            unsigned int uiNumber = 0;
+            TableEntry* pkEntry = nullptr;
+            ms_Table.GetNext(pos, uiNumber, pkEntry);
+            fnVisit(uiNumber, static_cast<const TString<char>&>(pkEntry->m_String));
+        }
+    }
+
+    // The texts of numbers beyond 65535 (the table owns its entries), the text of a missing number and the
+    // names of the files loaded; readable by hosts and tests, changed through the operations above.
     static NiTMap<unsigned int, TableEntry*> ms_Table;
     static TString<char> ms_ErrorString;
     static NiTArray<char*> ms_FileTable;
@@ -49,5 +77,13 @@ private:
     static bool AddString(unsigned int uiNumber, const char* pcText);
     static void ClearTable();
     static void ClearFileTable();
+
+    static TableEntry* Find(unsigned int uiNumber);
+    static bool Store(unsigned int uiNumber, TableEntry* pkEntry);
+    static void Remove(unsigned int uiNumber);
+
+    // The pages of the numbers 0 to 65535 and the texts they hold.
+    static TableEntry** ms_apPages[PAGE_COUNT];
+    static unsigned int ms_uiPagedCount;
 };
 } // namespace korvo

@@ -44,14 +44,9 @@ protected:
     static std::map<unsigned int, std::string> Texts()
     {
         std::map<unsigned int, std::string> kTexts;
-        NiTMapIterator pos = StringTable::ms_Table.GetFirstPos();
-        while (pos)
-        {
-            unsigned int uiNumber = 0;
-            StringTable::TableEntry* pkEntry = nullptr;
-            StringTable::ms_Table.GetNext(pos, uiNumber, pkEntry);
-            kTexts[uiNumber] = pkEntry->m_String.GetString();
-        }
+        StringTable::ForEachString([&kTexts](unsigned int uiNumber, const TString<char>& kText)
+                                   { EXPECT_TRUE(kTexts.emplace(uiNumber, kText.GetString()).second); });
+        EXPECT_EQ(kTexts.size(), StringTable::GetCount());
         return kTexts;
     }
 
@@ -117,16 +112,20 @@ TEST_F(StringTableTest, ParsesNumberedEntriesAndReportsEveryMalformedOne)
 
 TEST_F(StringTableTest, LookupsFallBackToTheErrorString)
 {
-    ASSERT_TRUE(Load("#1# one ###\n#70000# beyond a lookup ###"));
+    ASSERT_TRUE(Load("#1# one ###\n#70000# beyond a lookup ###\n#65535# last ###\n#256# page ###"));
     EXPECT_EQ(StringTable::GetString(1), "one");
     EXPECT_EQ(StringTable::GetString(2), "StringTableError");
     EXPECT_EQ(StringTable::GetString(static_cast<unsigned short>(70000)), "StringTableError");
     EXPECT_EQ(&StringTable::GetString(3), &StringTable::ms_ErrorString);
-    EXPECT_EQ(StringTable::ms_Table.GetCount(), 2u);
+    EXPECT_EQ(StringTable::GetString(65535), "last");
+    EXPECT_EQ(StringTable::GetString(256), "page");
+    EXPECT_EQ(StringTable::GetString(255), "StringTableError");
+    EXPECT_EQ(Texts(), (std::map<unsigned int, std::string>{
+                           {1, "one"}, {256, "page"}, {65535, "last"}, {70000, "beyond a lookup"}}));
 
     StringTable::Shutdown();
     EXPECT_EQ(GetEntries(),
-              std::vector<LogEntry>{Info(0, 0, "\nStringTable Shutdown: The table contains 2 strings\n\n")});
+              std::vector<LogEntry>{Info(0, 0, "\nStringTable Shutdown: The table contains 4 strings\n\n")});
     EXPECT_TRUE(StringTable::GetString(1).IsNull()); // no error string until the next start-up
     StringTable::Startup();
     EXPECT_EQ(StringTable::GetString(1), "StringTableError");
@@ -139,14 +138,15 @@ TEST_F(StringTableTest, FilesReplaceOrAppendAndAMissingFileKeepsTheTable)
     EXPECT_EQ(Texts(), (std::map<unsigned int, std::string>{{1, "one"}, {2, "two"}}));
 
     EXPECT_FALSE(Load("#2# again ###\n#3# three ###", true)); // numbers of earlier files count as used
-    EXPECT_EQ(Texts(), (std::map<unsigned int, std::string>{{1, "one"}, {2, "two"}}));
+    EXPECT_FALSE(Load("#99999# big ###\n#99999# again ###", true));
+    EXPECT_EQ(Texts(), (std::map<unsigned int, std::string>{{1, "one"}, {2, "two"}, {99999, "big"}}));
 
     GetLogger().Clear();
     const std::string kMissing = m_kFolder / "missing.txt";
     EXPECT_FALSE(StringTable::LoadFile(kMissing.c_str(), false));
     EXPECT_EQ(GetEntries(),
               std::vector<LogEntry>{Error(0, 0, "Failed to load string-file " + kMissing + "\n")});
-    EXPECT_EQ(Texts(), (std::map<unsigned int, std::string>{{1, "one"}, {2, "two"}}));
+    EXPECT_EQ(Texts(), (std::map<unsigned int, std::string>{{1, "one"}, {2, "two"}, {99999, "big"}}));
 
     ASSERT_TRUE(Load("#3# three ###"));
     EXPECT_EQ(Texts(), (std::map<unsigned int, std::string>{{3, "three"}}));

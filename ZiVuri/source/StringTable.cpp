@@ -12,10 +12,14 @@
 namespace korvo
 {
 const unsigned int StringTable::TABLE_BUCKETS;
+const unsigned int StringTable::PAGE_SIZE;
+const unsigned int StringTable::PAGE_COUNT;
 
 NiTMap<unsigned int, StringTable::TableEntry*> StringTable::ms_Table(StringTable::TABLE_BUCKETS);
 TString<char> StringTable::ms_ErrorString;
 NiTArray<char*> StringTable::ms_FileTable;
+StringTable::TableEntry** StringTable::ms_apPages[StringTable::PAGE_COUNT] = {};
+unsigned int StringTable::ms_uiPagedCount = 0;
 
 namespace
 {
@@ -55,7 +59,7 @@ bool StringTable::Startup()
 void StringTable::Shutdown()
 {
     Logger::Log(0, 0, "\nStringTable Shutdown: The table contains %i strings\n\n",
-                static_cast<int>(ms_Table.GetCount()));
+                static_cast<int>(GetCount()));
     ClearFileTable();
     ClearTable();
     ms_ErrorString = static_cast<const char*>(nullptr);
@@ -82,10 +86,58 @@ bool StringTable::RemoveFile(const char*)
 
 const TString<char>& StringTable::GetString(unsigned short usNumber)
 {
-    TableEntry* pkEntry = nullptr;
-    if (ms_Table.GetAt(usNumber, pkEntry) && pkEntry)
-        return pkEntry->m_String;
+    TableEntry* const* ppkPage = ms_apPages[usNumber / PAGE_SIZE];
+    if (ppkPage && ppkPage[usNumber % PAGE_SIZE])
+        return ppkPage[usNumber % PAGE_SIZE]->m_String;
     return ms_ErrorString;
+}
+
+unsigned int StringTable::GetCount()
+{
+    return ms_uiPagedCount + ms_Table.GetCount();
+}
+
+StringTable::TableEntry* StringTable::Find(unsigned int uiNumber)
+{
+    if (uiNumber < PAGE_COUNT * PAGE_SIZE)
+    {
+        TableEntry* const* ppkPage = ms_apPages[uiNumber / PAGE_SIZE];
+        return ppkPage ? ppkPage[uiNumber % PAGE_SIZE] : nullptr;
+    }
+    TableEntry* pkEntry = nullptr;
+    return ms_Table.GetAt(uiNumber, pkEntry) ? pkEntry : nullptr;
+}
+
+// The number must not be held yet.
+bool StringTable::Store(unsigned int uiNumber, TableEntry* pkEntry)
+{
+    if (uiNumber >= PAGE_COUNT * PAGE_SIZE)
+        return ms_Table.SetAt(uiNumber, pkEntry);
+    TableEntry**& ppkPage = ms_apPages[uiNumber / PAGE_SIZE];
+    if (!ppkPage)
+    {
+        ppkPage = static_cast<TableEntry**>(std::calloc(PAGE_SIZE, sizeof(TableEntry*)));
+        if (!ppkPage)
+            return false;
+    }
+    ppkPage[uiNumber % PAGE_SIZE] = pkEntry;
+    ++ms_uiPagedCount;
+    return true;
+}
+
+void StringTable::Remove(unsigned int uiNumber)
+{
+    if (uiNumber >= PAGE_COUNT * PAGE_SIZE)
+    {
+        ms_Table.RemoveAt(uiNumber);
+        return;
+    }
+    TableEntry** ppkPage = ms_apPages[uiNumber / PAGE_SIZE];
+    if (ppkPage && ppkPage[uiNumber % PAGE_SIZE])
+    {
+        ppkPage[uiNumber % PAGE_SIZE] = nullptr;
+        --ms_uiPagedCount;
+    }
 }
 
 bool StringTable::ParseFile(char* pcText)
@@ -112,8 +164,7 @@ bool StringTable::ParseFile(char* pcText)
             return false;
         }
         const unsigned int uiNumber = static_cast<unsigned int>(ToNumber(pcMarker + 1));
-        TableEntry* pkExisting = nullptr;
-        if (ms_Table.GetAt(uiNumber, pkExisting))
+        if (Find(uiNumber))
         {
             Logger::LogError(0, 0, "Error in Language File: Index (%i) already used\n",
                              static_cast<int>(uiNumber));
@@ -143,12 +194,11 @@ bool StringTable::ParseFile(char* pcText)
 
 bool StringTable::AddString(unsigned int uiNumber, const char* pcText)
 {
-    TableEntry* pkOld = nullptr;
-    if (ms_Table.GetAt(uiNumber, pkOld))
+    if (TableEntry* pkOld = Find(uiNumber))
     {
         delete pkOld;
         Logger::LogWarn(0, 1, "StringTable: Index %i already used!\n", static_cast<int>(uiNumber));
-        ms_Table.RemoveAt(uiNumber);
+        Remove(uiNumber);
     }
 
     TableEntry* pkEntry = new (std::nothrow) TableEntry;
@@ -178,7 +228,7 @@ bool StringTable::AddString(unsigned int uiNumber, const char* pcText)
             std::free(pcCopy);
         }
     }
-    if (!bStored || !ms_Table.SetAt(uiNumber, pkEntry))
+    if (!bStored || !Store(uiNumber, pkEntry))
     {
         delete pkEntry;
         Logger::LogError(0, 0, "%s@%i: OUT OF MEMORY\n", SOURCE_NAME, 103);
@@ -189,6 +239,14 @@ bool StringTable::AddString(unsigned int uiNumber, const char* pcText)
 
 void StringTable::ClearTable()
 {
+    for (TableEntry**& ppkPage : ms_apPages)
+    {
+        for (unsigned int ui = 0; ppkPage && ui < PAGE_SIZE; ++ui)
+            delete ppkPage[ui];
+        std::free(ppkPage);
+        ppkPage = nullptr;
+    }
+    ms_uiPagedCount = 0;
     NiTMapIterator pos = ms_Table.GetFirstPos();
     while (pos)
     {
