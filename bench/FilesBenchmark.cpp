@@ -122,7 +122,7 @@ void BM_Exists_ExactName(benchmark::State& kState)
 {
     const std::string kName = GetFixture().kFolder + "/Data/Textures/Wall42.DDS";
     for (auto _ : kState)
-        benchmark::DoNotOptimize(platform::GetFileAttributeBits(kName.c_str()));
+        benchmark::DoNotOptimize(platform::FileGetAttributes(kName.c_str()));
 }
 BENCHMARK(BM_Exists_ExactName);
 
@@ -130,7 +130,7 @@ void BM_Exists_OtherCase(benchmark::State& kState)
 {
     const std::string kName = GetFixture().kFolder + "\\data\\textures\\wall42.dds";
     for (auto _ : kState)
-        benchmark::DoNotOptimize(platform::GetFileAttributeBits(kName.c_str()));
+        benchmark::DoNotOptimize(platform::FileGetAttributes(kName.c_str()));
 }
 BENCHMARK(BM_Exists_OtherCase);
 
@@ -138,7 +138,7 @@ void BM_Exists_Missing(benchmark::State& kState)
 {
     const std::string kName = GetFixture().kFolder + "\\data\\textures\\missing.dds";
     for (auto _ : kState)
-        benchmark::DoNotOptimize(platform::GetFileAttributeBits(kName.c_str()));
+        benchmark::DoNotOptimize(platform::FileGetAttributes(kName.c_str()));
 }
 BENCHMARK(BM_Exists_Missing);
 

@@ -25,7 +25,7 @@ class LoggerSession
 public:
     LoggerSession(bool bEnabled, unsigned int uiLevel, const char* pcFile = nullptr)
     {
-        korvo::platform::EnableDebugOutput(false);
+        korvo::platform::DebugOutputEnable(false);
         korvo::Logger::Startup();
         korvo::Logger::EnableLogging(bEnabled);
         korvo::Logger::SetLogLevel(uiLevel);

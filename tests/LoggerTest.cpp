@@ -260,7 +260,7 @@ TEST_F(LoggerTest, LogFileNamesAreLibraryNames)
 TEST_F(LoggerTest, NullOrEmptyPathNamesTheExecutablesLog)
 {
     char acExecutable[260];
-    ASSERT_GT(platform::GetModuleFileNameA(acExecutable, sizeof(acExecutable)), 0u);
+    ASSERT_GT(platform::ModuleFileName(acExecutable, sizeof(acExecutable)), 0u);
     std::string kExpected = acExecutable;
     const std::size_t uiDot = kExpected.rfind('.');
     if (uiDot != std::string::npos)

@@ -44,13 +44,13 @@ std::string Upper(std::string kName)
 void SetWriteTime(const std::string& kPath, std::uint64_t uiTime)
 {
     const FILETIME kTime = FileTimeFromUInt64(uiTime);
-    ASSERT_TRUE(platform::SetFileTimes(kPath.c_str(), nullptr, nullptr, &kTime));
+    ASSERT_TRUE(platform::FileSetTimes(kPath.c_str(), nullptr, nullptr, &kTime));
 }
 
 std::uint64_t WriteTime(const std::string& kPath)
 {
     platform::FileAttributeData kData{};
-    EXPECT_TRUE(platform::GetFileAttributeData(kPath.c_str(), kData));
+    EXPECT_TRUE(platform::FileGetAttributeData(kPath.c_str(), kData));
     return FileTimeToUInt64(kData.kLastWriteTime);
 }
 
@@ -112,7 +112,7 @@ TEST_F(PackFileManagerTest, NamesOfEveryFormFindTheEntry)
 
     // Relative names are taken relative to the executable's folder.
     char acExecutable[platform::PATH_BUFFER_SIZE];
-    ASSERT_GT(platform::GetModuleFileNameA(acExecutable, sizeof(acExecutable)), 0u);
+    ASSERT_GT(platform::ModuleFileName(acExecutable, sizeof(acExecutable)), 0u);
     const std::string kExeFolder = Nice(std::filesystem::path(acExecutable).parent_path().string());
     // Only a name on the executable's drive can be written relative to it.
     const auto Drive = [](const std::string& kName) { return kName.substr(0, kName[1] == ':' ? 2 : 1); };

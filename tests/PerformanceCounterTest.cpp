@@ -25,7 +25,7 @@ TEST(PerformanceCounter, MeasuresTheTimeSinceStart)
 
     PerformanceCounter kCounter(true);
     EXPECT_GT(kCounter.GetNativeTime(), 0);
-    platform::Sleep(20);
+    platform::ThreadSleep(20);
     kCounter.End();
     EXPECT_GE(kCounter.GetTime(), 0.019f);
     EXPECT_LT(kCounter.GetTime(), 5.0f);

@@ -26,16 +26,16 @@ TEST(PlatformError, LastErrorIsPerThread)
     std::thread kOther(
         [&]
         {
-            uiOther = GetLastError();
-            SetLastError(ERROR_FILE_NOT_FOUND);
+            uiOther = ErrorGetLast();
+            ErrorSetLast(ERR_FILE_NOT_FOUND);
             bOtherDone = true;
         });
-    SetLastError(ERROR_ACCESS_DENIED);
+    ErrorSetLast(ERR_ACCESS_DENIED);
     // Waiting without a system call, which may set the caller's last error on some systems.
     while (!bOtherDone)
     {
     }
-    const std::uint32_t uiMine = GetLastError();
+    const std::uint32_t uiMine = ErrorGetLast();
     kOther.join();
     EXPECT_EQ(uiOther, 0u);
     EXPECT_EQ(uiMine, 5u);
@@ -44,9 +44,9 @@ TEST(PlatformError, LastErrorIsPerThread)
 TEST(PlatformError, TextIsBoundedAndMissingForUnknownCodes)
 {
     char acText[260];
-    EXPECT_GT(GetErrorText(2, acText, sizeof(acText)), 0u);
+    EXPECT_GT(ErrorGetText(2, acText, sizeof(acText)), 0u);
     EXPECT_STREQ(acText, "The system cannot find the file specified.\r\n");
-    EXPECT_EQ(GetErrorText(2, acText, 5), 4u);
+    EXPECT_EQ(ErrorGetText(2, acText, 5), 4u);
     EXPECT_STREQ(acText, "The ");
-    EXPECT_EQ(GetErrorText(0xDEADu, acText, sizeof(acText)), 0u);
+    EXPECT_EQ(ErrorGetText(0xDEADu, acText, sizeof(acText)), 0u);
 }

@@ -26,10 +26,10 @@ TEST(PlatformFileSystem, AttributesTimesAndSizeOfFilesAndFolders)
     kDir.Write("Sub/File.bin", std::string(300, 'x'));
     kDir.Write(".hidden", "");
     const FILETIME kWhen = FileTimeFromUInt64(NEW_YEAR_2020 + 1234500); // 0.12345 s after
-    ASSERT_TRUE(SetFileTimes((kDir / "sub\\FILE.BIN").c_str(), nullptr, &kWhen, &kWhen));
+    ASSERT_TRUE(FileSetTimes((kDir / "sub\\FILE.BIN").c_str(), nullptr, &kWhen, &kWhen));
 
     FileAttributeData kData = {};
-    ASSERT_TRUE(GetFileAttributeData((kDir / "SUB/file.bin").c_str(), kData));
+    ASSERT_TRUE(FileGetAttributeData((kDir / "SUB/file.bin").c_str(), kData));
     EXPECT_EQ(kData.uiAttributes, ATTRIBUTE_ARCHIVE);
     EXPECT_EQ(kData.uiSizeLow, 300u);
     EXPECT_EQ(kData.uiSizeHigh, 0u);
@@ -39,25 +39,25 @@ TEST(PlatformFileSystem, AttributesTimesAndSizeOfFilesAndFolders)
 
     // The time stamps count from 1601: a file written now is younger than 2020 and older than next century.
     kDir.Write("now.txt", "n");
-    ASSERT_TRUE(GetFileAttributeData((kDir / "now.txt").c_str(), kData));
+    ASSERT_TRUE(FileGetAttributeData((kDir / "now.txt").c_str(), kData));
     EXPECT_GT(FileTimeToUInt64(kData.kLastWriteTime), NEW_YEAR_2020);
     EXPECT_LT(FileTimeToUInt64(kData.kLastWriteTime), NEW_YEAR_2020 + 80ull * 365 * 24 * 3600 * 10000000);
 
-    EXPECT_EQ(GetFileAttributeBits((kDir / "sub").c_str()), ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(GetFileAttributeBits((kDir / ".hidden").c_str()), ATTRIBUTE_ARCHIVE | ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(FileGetAttributes((kDir / "sub").c_str()), ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(FileGetAttributes((kDir / ".hidden").c_str()), ATTRIBUTE_ARCHIVE | ATTRIBUTE_HIDDEN);
     chmod((kDir / "now.txt").c_str(), 0444);
-    EXPECT_EQ(GetFileAttributeBits((kDir / "now.txt").c_str()), ATTRIBUTE_ARCHIVE | ATTRIBUTE_READONLY);
+    EXPECT_EQ(FileGetAttributes((kDir / "now.txt").c_str()), ATTRIBUTE_ARCHIVE | ATTRIBUTE_READONLY);
 
     kData.uiAttributes = 77;
-    EXPECT_FALSE(GetFileAttributeData((kDir / "sub/missing").c_str(), kData));
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(FileGetAttributeData((kDir / "sub/missing").c_str(), kData));
+    EXPECT_EQ(ErrorGetLast(), ERR_FILE_NOT_FOUND);
     EXPECT_EQ(kData.uiAttributes, 77u);
-    EXPECT_EQ(GetFileAttributeBits((kDir / "missing/file").c_str()), INVALID_ATTRIBUTES);
-    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(FileGetAttributes((kDir / "missing/file").c_str()), INVALID_ATTRIBUTES);
+    EXPECT_EQ(ErrorGetLast(), ERR_PATH_NOT_FOUND);
     if (korvo::test::IsPosixPlatform())
     {
-        EXPECT_EQ(GetFileAttributeBits("c:\\windows"), INVALID_ATTRIBUTES); // no drives here
-        EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+        EXPECT_EQ(FileGetAttributes("c:\\windows"), INVALID_ATTRIBUTES); // no drives here
+        EXPECT_EQ(ErrorGetLast(), ERR_PATH_NOT_FOUND);
     }
 }
 
@@ -78,18 +78,18 @@ TEST(PlatformFileSystem, DeleteRefusesFoldersReadOnlyAndOpenFiles)
         std::uint32_t uiError; // 0: deleted
     } akCases[] = {
         {"plain.TXT", 0},
-        {"plain.txt", ERROR_FILE_NOT_FOUND},
-        {"nowhere/plain.txt", ERROR_PATH_NOT_FOUND},
-        {"folder", ERROR_ACCESS_DENIED},
-        {"ro.txt", ERROR_ACCESS_DENIED},
-        {"open.txt", ERROR_SHARING_VIOLATION},
+        {"plain.txt", ERR_FILE_NOT_FOUND},
+        {"nowhere/plain.txt", ERR_PATH_NOT_FOUND},
+        {"folder", ERR_ACCESS_DENIED},
+        {"ro.txt", ERR_ACCESS_DENIED},
+        {"open.txt", ERR_SHARING_VIOLATION},
     };
     for (const auto& kCase : akCases)
     {
         EXPECT_EQ(FileDelete((kDir / kCase.pcName).c_str()), kCase.uiError == 0) << kCase.pcName;
         if (kCase.uiError != 0)
         {
-            EXPECT_EQ(GetLastError(), kCase.uiError) << kCase.pcName;
+            EXPECT_EQ(ErrorGetLast(), kCase.uiError) << kCase.pcName;
         }
     }
     EXPECT_FALSE(kDir.Exists("Plain.txt"));
@@ -104,26 +104,26 @@ TEST(PlatformFileSystem, CopyKeepsContentsAndTimeAndNeverTruncatesItsSource)
     kDir.Write("a.txt", "old a");
     kDir.Write("b.txt", std::string(200000, 'b'));
     const FILETIME kWhen = FileTimeFromUInt64(NEW_YEAR_2020);
-    SetFileTimes((kDir / "b.txt").c_str(), nullptr, nullptr, &kWhen);
+    FileSetTimes((kDir / "b.txt").c_str(), nullptr, nullptr, &kWhen);
 
     EXPECT_FALSE(FileCopy((kDir / "b.txt").c_str(), (kDir / "A.TXT").c_str(), true));
-    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+    EXPECT_EQ(ErrorGetLast(), ERR_FILE_EXISTS);
     EXPECT_EQ(kDir.Read("a.txt"), "old a");
 
     EXPECT_TRUE(FileCopy((kDir / "b.txt").c_str(), (kDir / "A.TXT").c_str(), false));
     EXPECT_EQ(kDir.Read("a.txt"), std::string(200000, 'b'));
     FileAttributeData kData;
-    GetFileAttributeData((kDir / "a.txt").c_str(), kData);
+    FileGetAttributeData((kDir / "a.txt").c_str(), kData);
     EXPECT_EQ(FileTimeToUInt64(kData.kLastWriteTime), NEW_YEAR_2020);
 
     EXPECT_FALSE(FileCopy((kDir / "b.txt").c_str(), (kDir / "B.txt").c_str(), false));
-    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(ErrorGetLast(), ERR_SHARING_VIOLATION);
     EXPECT_EQ(kDir.Read("b.txt").size(), 200000u);
 
     EXPECT_FALSE(FileCopy((kDir / "missing.txt").c_str(), (kDir / "c.txt").c_str(), false));
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ErrorGetLast(), ERR_FILE_NOT_FOUND);
     EXPECT_FALSE(FileCopy((kDir / "b.txt").c_str(), (kDir / "no/c.txt").c_str(), false));
-    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(ErrorGetLast(), ERR_PATH_NOT_FOUND);
     EXPECT_FALSE(kDir.Exists("c.txt"));
 }
 
@@ -137,17 +137,17 @@ TEST(PlatformFileSystem, FolderCreationMakesEveryMissingFolder)
         std::string kPath;
         std::uint32_t uiResult;
     } akCases[] = {
-        {kDir.Path() + "\\existing\\New\\Deeper", ERROR_SUCCESS},
-        {kDir.Path() + "/EXISTING/new", ERROR_ALREADY_EXISTS},
-        {kDir.Path() + "/file", ERROR_ALREADY_EXISTS},
-        {kDir.Path() + "/file/below", ERROR_PATH_NOT_FOUND},
-        {"relative\\folder", ERROR_BAD_PATHNAME},
-        {"", ERROR_BAD_PATHNAME},
+        {kDir.Path() + "\\existing\\New\\Deeper", ERR_SUCCESS},
+        {kDir.Path() + "/EXISTING/new", ERR_ALREADY_EXISTS},
+        {kDir.Path() + "/file", ERR_ALREADY_EXISTS},
+        {kDir.Path() + "/file/below", ERR_PATH_NOT_FOUND},
+        {"relative\\folder", ERR_BAD_PATHNAME},
+        {"", ERR_BAD_PATHNAME},
     };
     for (const auto& kCase : akCases)
     {
         EXPECT_EQ(FolderCreate(kCase.kPath.c_str()), kCase.uiResult) << kCase.kPath;
-        EXPECT_EQ(GetLastError(), kCase.uiResult) << kCase.kPath;
+        EXPECT_EQ(ErrorGetLast(), kCase.uiResult) << kCase.kPath;
     }
     EXPECT_TRUE(kDir.Exists("Existing/New/Deeper"));
     if (korvo::test::IsPosixPlatform()) // elsewhere the check itself ignores letter case
@@ -162,15 +162,15 @@ TEST(PlatformFileSystem, LookupsWithoutCaseSeeEveryChangeOfAFolder)
     kDir.Write("Data/Wall.DDS", "w");
     // A folder unchanged for years: its listing may be kept between lookups.
     const FILETIME kOld = FileTimeFromUInt64(NEW_YEAR_2020);
-    ASSERT_TRUE(SetFileTimes((kDir / "Data").c_str(), nullptr, &kOld, &kOld));
-    EXPECT_EQ(GetFileAttributeBits((kDir / "data/WALL.dds").c_str()), ATTRIBUTE_ARCHIVE);
-    EXPECT_EQ(GetFileAttributeBits((kDir / "data/new.txt").c_str()), INVALID_ATTRIBUTES);
+    ASSERT_TRUE(FileSetTimes((kDir / "Data").c_str(), nullptr, &kOld, &kOld));
+    EXPECT_EQ(FileGetAttributes((kDir / "data/WALL.dds").c_str()), ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(FileGetAttributes((kDir / "data/new.txt").c_str()), INVALID_ATTRIBUTES);
 
     kDir.Write("Data/New.TXT", "n");
-    EXPECT_EQ(GetFileAttributeBits((kDir / "data/new.txt").c_str()), ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(FileGetAttributes((kDir / "data/new.txt").c_str()), ATTRIBUTE_ARCHIVE);
     ASSERT_TRUE(FileDelete((kDir / "DATA/wall.dds").c_str()));
-    EXPECT_EQ(GetFileAttributeBits((kDir / "data/WALL.dds").c_str()), INVALID_ATTRIBUTES);
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(FileGetAttributes((kDir / "data/WALL.dds").c_str()), INVALID_ATTRIBUTES);
+    EXPECT_EQ(ErrorGetLast(), ERR_FILE_NOT_FOUND);
 }
 
 TEST(PlatformFileSystem, FoldersFoundWithoutCaseAreFoundAgainAfterTheyMove)
@@ -179,18 +179,18 @@ TEST(PlatformFileSystem, FoldersFoundWithoutCaseAreFoundAgainAfterTheyMove)
     kDir.Write("Data/Sub/File.txt", "f");
     const FILETIME kOld = FileTimeFromUInt64(NEW_YEAR_2020);
     for (const char* pcFolder : {"Data/Sub", "Data", ""})
-        SetFileTimes((kDir.Path() + "/" + pcFolder).c_str(), nullptr, &kOld, &kOld);
-    EXPECT_EQ(GetFileAttributeBits((kDir / "DATA/SUB/FILE.TXT").c_str()), ATTRIBUTE_ARCHIVE);
-    EXPECT_EQ(GetFileAttributeBits((kDir / "data/sub/missing").c_str()), INVALID_ATTRIBUTES);
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+        FileSetTimes((kDir.Path() + "/" + pcFolder).c_str(), nullptr, &kOld, &kOld);
+    EXPECT_EQ(FileGetAttributes((kDir / "DATA/SUB/FILE.TXT").c_str()), ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(FileGetAttributes((kDir / "data/sub/missing").c_str()), INVALID_ATTRIBUTES);
+    EXPECT_EQ(ErrorGetLast(), ERR_FILE_NOT_FOUND);
 
     std::filesystem::rename(kDir / "Data/Sub", kDir / "Data/Other");
-    EXPECT_EQ(GetFileAttributeBits((kDir / "data/sub/file.txt").c_str()), INVALID_ATTRIBUTES);
-    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(GetFileAttributeBits((kDir / "data/OTHER/file.txt").c_str()), ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(FileGetAttributes((kDir / "data/sub/file.txt").c_str()), INVALID_ATTRIBUTES);
+    EXPECT_EQ(ErrorGetLast(), ERR_PATH_NOT_FOUND);
+    EXPECT_EQ(FileGetAttributes((kDir / "data/OTHER/file.txt").c_str()), ATTRIBUTE_ARCHIVE);
 
     std::filesystem::rename(kDir / "Data", kDir / "Moved");
     kDir.Write("DATA/sub/file.txt", "again");
-    EXPECT_EQ(GetFileAttributeBits((kDir / "data/SUB/file.TXT").c_str()), ATTRIBUTE_ARCHIVE);
-    EXPECT_EQ(GetFileAttributeBits((kDir / "data/other/file.txt").c_str()), INVALID_ATTRIBUTES);
+    EXPECT_EQ(FileGetAttributes((kDir / "data/SUB/file.TXT").c_str()), ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(FileGetAttributes((kDir / "data/other/file.txt").c_str()), INVALID_ATTRIBUTES);
 }

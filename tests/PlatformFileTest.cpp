@@ -1,4 +1,5 @@
 #include "platform/Error.h"
+#include "platform/Event.h"
 #include "platform/File.h"
 #include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
@@ -45,15 +46,15 @@ TEST(PlatformFile, DispositionsAndTheirErrors)
     } akCases[] = {
         {"exists.txt", FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING, 0, "old"},
         {"exists.txt", FILE_ACCESS_WRITE, DISPOSITION_OPEN_ALWAYS, 0, "old"},
-        {"exists.txt", FILE_ACCESS_WRITE, DISPOSITION_CREATE_NEW, ERROR_FILE_EXISTS, "old"},
-        {"missing.txt", FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING, ERROR_FILE_NOT_FOUND, nullptr},
-        {"missing.txt", FILE_ACCESS_WRITE, DISPOSITION_TRUNCATE_EXISTING, ERROR_FILE_NOT_FOUND, nullptr},
-        {"nofolder/missing.txt", FILE_ACCESS_WRITE, DISPOSITION_CREATE_ALWAYS, ERROR_PATH_NOT_FOUND, nullptr},
-        {"exists.txt/below.txt", FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING, ERROR_PATH_NOT_FOUND, nullptr},
-        {"folder", FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING, ERROR_ACCESS_DENIED, nullptr},
-        {"folder", FILE_ACCESS_WRITE, DISPOSITION_OPEN_ALWAYS, ERROR_ACCESS_DENIED, nullptr},
-        {"exists.txt", FILE_ACCESS_READ, DISPOSITION_TRUNCATE_EXISTING, ERROR_INVALID_PARAMETER, "old"},
-        {"exists.txt", FILE_ACCESS_READ, 0, ERROR_INVALID_PARAMETER, "old"},
+        {"exists.txt", FILE_ACCESS_WRITE, DISPOSITION_CREATE_NEW, ERR_FILE_EXISTS, "old"},
+        {"missing.txt", FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING, ERR_FILE_NOT_FOUND, nullptr},
+        {"missing.txt", FILE_ACCESS_WRITE, DISPOSITION_TRUNCATE_EXISTING, ERR_FILE_NOT_FOUND, nullptr},
+        {"nofolder/missing.txt", FILE_ACCESS_WRITE, DISPOSITION_CREATE_ALWAYS, ERR_PATH_NOT_FOUND, nullptr},
+        {"exists.txt/below.txt", FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING, ERR_PATH_NOT_FOUND, nullptr},
+        {"folder", FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING, ERR_ACCESS_DENIED, nullptr},
+        {"folder", FILE_ACCESS_WRITE, DISPOSITION_OPEN_ALWAYS, ERR_ACCESS_DENIED, nullptr},
+        {"exists.txt", FILE_ACCESS_READ, DISPOSITION_TRUNCATE_EXISTING, ERR_INVALID_PARAMETER, "old"},
+        {"exists.txt", FILE_ACCESS_READ, 0, ERR_INVALID_PARAMETER, "old"},
         {"exists.txt", FILE_ACCESS_WRITE, DISPOSITION_CREATE_ALWAYS, 0, ""},
     };
     for (const auto& kCase : akCases)
@@ -68,7 +69,7 @@ TEST(PlatformFile, DispositionsAndTheirErrors)
         else
         {
             EXPECT_EQ(hFile, INVALID_FILE_HANDLE);
-            EXPECT_EQ(GetLastError(), kCase.uiError);
+            EXPECT_EQ(ErrorGetLast(), kCase.uiError);
         }
         if (kCase.pcContentsAfter)
         {
@@ -91,7 +92,7 @@ TEST(PlatformFile, NamesAreWindowsNamesWithoutLetterCase)
     // Creating under another letter case opens the file that is there instead of adding a second one.
     hFile = Open(kDir / "DATA/textures/WALL.dds", FILE_ACCESS_WRITE, DISPOSITION_CREATE_ALWAYS);
     ASSERT_NE(hFile, INVALID_FILE_HANDLE);
-    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(ErrorGetLast(), ERR_ALREADY_EXISTS);
     FileClose(hFile);
     EXPECT_EQ(kDir.Read("Data/Textures/Wall.DDS"), "");
     if (korvo::test::IsPosixPlatform()) // elsewhere the check itself ignores letter case
@@ -107,9 +108,9 @@ TEST(PlatformFile, NamesAreWindowsNamesWithoutLetterCase)
 
     EXPECT_EQ(Open(kDir / "data/missing/wall.dds", FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING),
               INVALID_FILE_HANDLE);
-    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(ErrorGetLast(), ERR_PATH_NOT_FOUND);
     EXPECT_EQ(Open("", FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING), INVALID_FILE_HANDLE);
-    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(ErrorGetLast(), ERR_PATH_NOT_FOUND);
 }
 
 TEST(PlatformFile, SharingRefusesConflictingOpenersWithoutHarm)
@@ -124,7 +125,7 @@ TEST(PlatformFile, SharingRefusesConflictingOpenersWithoutHarm)
     // A writer would have to share nothing with readers that share only reading: refused, and nothing
     // is truncated by the refused attempt.
     EXPECT_EQ(Open(kName, FILE_ACCESS_WRITE, DISPOSITION_CREATE_ALWAYS), INVALID_FILE_HANDLE);
-    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(ErrorGetLast(), ERR_SHARING_VIOLATION);
     EXPECT_EQ(kDir.Read("shared.bin"), "keep me");
 
     FileClose(hReader);
@@ -132,7 +133,7 @@ TEST(PlatformFile, SharingRefusesConflictingOpenersWithoutHarm)
     const FileHandle hWriter = Open(kName, FILE_ACCESS_WRITE, DISPOSITION_OPEN_EXISTING);
     ASSERT_NE(hWriter, INVALID_FILE_HANDLE);
     EXPECT_EQ(Open(kName, FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING), INVALID_FILE_HANDLE);
-    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(ErrorGetLast(), ERR_SHARING_VIOLATION);
     FileClose(hWriter);
 }
 
@@ -160,9 +161,9 @@ TEST(PlatformFile, ReadWriteSeekAndSize)
     EXPECT_EQ(uiDone, 0u);
 
     EXPECT_FALSE(FileSeek(hFile, -11, SEEK_ORIGIN_END, nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+    EXPECT_EQ(ErrorGetLast(), ERR_NEGATIVE_SEEK);
     EXPECT_FALSE(FileSeek(hFile, 0, 3, nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(ErrorGetLast(), ERR_INVALID_PARAMETER);
     EXPECT_TRUE(FileSeek(hFile, 0, SEEK_ORIGIN_CURRENT, &iPosition)); // failed seeks did not move it
     EXPECT_EQ(iPosition, 10);
     EXPECT_TRUE(FileSeek(hFile, std::int64_t{5} << 32, SEEK_ORIGIN_BEGIN, &iPosition)); // 64-bit offsets
@@ -171,9 +172,9 @@ TEST(PlatformFile, ReadWriteSeekAndSize)
     EXPECT_TRUE(FileClose(hFile));
 
     EXPECT_FALSE(FileClose(hFile));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(ErrorGetLast(), ERR_INVALID_HANDLE);
     EXPECT_FALSE(FileRead(INVALID_FILE_HANDLE, acBuffer, 1, &uiDone));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(ErrorGetLast(), ERR_INVALID_HANDLE);
 }
 
 TEST(PlatformFile, TransfersAgainstTheHandlesAccessAreDenied)
@@ -183,7 +184,7 @@ TEST(PlatformFile, TransfersAgainstTheHandlesAccessAreDenied)
     const FileHandle hFile = Open(kName, FILE_ACCESS_READ, DISPOSITION_OPEN_EXISTING);
     std::uint32_t uiDone = 0;
     EXPECT_FALSE(FileWrite(hFile, "x", 1, &uiDone));
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorGetLast(), ERR_ACCESS_DENIED);
     FileClose(hFile);
 }
 
@@ -256,9 +257,9 @@ TEST(PlatformFile, OverlappedTransfersCompleteAtStartAndSignal)
 
     // A transfer that cannot start reports its error through the record as well.
     EXPECT_FALSE(FileWriteOverlapped(hFile, "x", 1, kOverlapped));
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorGetLast(), ERR_ACCESS_DENIED);
     EXPECT_FALSE(FileGetOverlappedResult(hFile, kOverlapped, &uiDone, true));
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorGetLast(), ERR_ACCESS_DENIED);
     EXPECT_TRUE(EventClose(kOverlapped.hEvent));
     FileClose(hFile);
 }

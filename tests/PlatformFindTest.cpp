@@ -20,13 +20,13 @@ std::vector<std::string> Enumerate(const std::string& kPattern, std::uint32_t* p
     if (hFind == INVALID_FIND_HANDLE)
     {
         if (puiError)
-            *puiError = GetLastError();
+            *puiError = ErrorGetLast();
         return kNames;
     }
     do
         kNames.push_back(kData.cFileName);
     while (FindNextEntry(hFind, kData));
-    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(ErrorGetLast(), ERR_NO_MORE_FILES);
     EXPECT_TRUE(FindCloseSearch(hFind));
     return kNames;
 }
@@ -61,7 +61,7 @@ TEST(PlatformFind, EntryRecordDescribesTheEntry)
     EXPECT_EQ(kData.nFileSizeLow, 10u);
     EXPECT_EQ(kData.dwFileAttributes & ATTRIBUTE_DIRECTORY, 0u);
     FileAttributeData kInfo;
-    GetFileAttributeData((kDir / "f/Ten.bin").c_str(), kInfo);
+    FileGetAttributeData((kDir / "f/Ten.bin").c_str(), kInfo);
     EXPECT_EQ(korvo::FileTimeToUInt64(kData.ftLastWriteTime), korvo::FileTimeToUInt64(kInfo.kLastWriteTime));
     FindCloseSearch(hFind);
 
@@ -79,10 +79,10 @@ TEST(PlatformFind, FailuresTellAMissingFolderFromNoMatch)
         std::string kPattern;
         std::uint32_t uiError;
     } akCases[] = {
-        {kDir / "d/*.kvf", ERROR_FILE_NOT_FOUND},
-        {kDir / "missing/*", ERROR_PATH_NOT_FOUND},
-        {kDir / "d/file.txt/*", ERROR_PATH_NOT_FOUND},
-        {kDir / "d/", ERROR_FILE_NOT_FOUND},
+        {kDir / "d/*.kvf", ERR_FILE_NOT_FOUND},
+        {kDir / "missing/*", ERR_PATH_NOT_FOUND},
+        {kDir / "d/file.txt/*", ERR_PATH_NOT_FOUND},
+        {kDir / "d/", ERR_FILE_NOT_FOUND},
     };
     for (const auto& kCase : akCases)
     {
@@ -92,7 +92,7 @@ TEST(PlatformFind, FailuresTellAMissingFolderFromNoMatch)
     }
     FindData kData;
     EXPECT_FALSE(FindNextEntry(INVALID_FIND_HANDLE, kData));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(ErrorGetLast(), ERR_INVALID_HANDLE);
 }
 
 TEST(PlatformFind, PatternsMatchWithoutCase)

@@ -45,7 +45,7 @@ TEST(PlatformPathOps, CanonicalisesInPlaceAndRefusesOverlongNames)
 
     const std::string kLong(PATH_BUFFER_SIZE, 'a');
     EXPECT_FALSE(CanonicalizePath(acPath, kLong.c_str()));
-    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(ErrorGetLast(), ERR_FILENAME_EXCED_RANGE);
     EXPECT_STREQ(acPath, "c:\\y");
 
     wchar_t awcPath[PATH_BUFFER_SIZE];
@@ -106,5 +106,5 @@ TEST(PlatformPathOps, RelativePaths)
         EXPECT_EQ(bDone, kCase.pcOut != nullptr) << kCase.pcFrom << " -> " << kCase.pcTo;
         EXPECT_STREQ(acOut, kCase.pcOut ? kCase.pcOut : "untouched");
     }
-    EXPECT_EQ(GetLastError(), ERROR_NOT_SAME_DEVICE);
+    EXPECT_EQ(ErrorGetLast(), ERR_NOT_SAME_DEVICE);
 }

@@ -101,7 +101,7 @@ TEST(PlatformProfile, CutValuesDefaultsAndAbsentFiles)
     EXPECT_EQ(Read(kFile, "s", "absent", "long default", 5).uiCount, 4u);
 
     EXPECT_EQ(Read(kDir / "none.ini", "s", "ten").kText, "dflt");
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ErrorGetLast(), ERR_FILE_NOT_FOUND);
     EXPECT_EQ(Read(kDir / "CUT.INI", "S", "TEN").kText, "0123456789"); // file name without case too
 
     char acBuffer[4] = "abc";
@@ -185,7 +185,7 @@ TEST(PlatformProfile, NewFilesUseCrLfAndExistingFilesKeepTheirBreaks)
     EXPECT_TRUE(ProfileWriteString("S", "k", nullptr, (kDir / "absent.ini").c_str()));
     EXPECT_FALSE(kDir.Exists("absent.ini")); // removing from nothing creates nothing
     EXPECT_FALSE(ProfileWriteString("S", "k", "v", (kDir / "nofolder/x.ini").c_str()));
-    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(ErrorGetLast(), ERR_PATH_NOT_FOUND);
 }
 
 TEST(PlatformProfile, RefusesWhatWouldBreakTheLines)
@@ -205,7 +205,7 @@ TEST(PlatformProfile, RefusesWhatWouldBreakTheLines)
     for (const auto& kCase : akCases)
     {
         EXPECT_FALSE(ProfileWriteString(kCase.pcSection, kCase.pcKey, kCase.pcValue, kFile.c_str()));
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(ErrorGetLast(), ERR_INVALID_PARAMETER);
     }
     EXPECT_EQ(kDir.Read("safe.ini"), "[S]\r\nk=v\r\n");
 }

@@ -32,10 +32,10 @@ void CountDestroyed(void* pvValue)
 TEST(PlatformTls, SlotsArePerThreadAndTheirDestructorRunsAtThreadEnd)
 {
     ZIVURI_SKIP_UNLESS_POSIX("Windows runs no slot destructor when a thread ends");
-    const std::uint32_t uiSlot = TlsAlloc(CountDestroyed);
-    ASSERT_NE(uiSlot, TLS_OUT_OF_INDEXES);
+    const std::uint32_t uiSlot = TlsSlotAlloc(CountDestroyed);
+    ASSERT_NE(uiSlot, TLS_NO_SLOT);
     int iMine = 100;
-    EXPECT_TRUE(TlsSetValue(uiSlot, &iMine));
+    EXPECT_TRUE(TlsSlotSet(uiSlot, &iMine));
 
     s_iDestroyedValues = 0;
     int iTheirs = 5;
@@ -43,18 +43,18 @@ TEST(PlatformTls, SlotsArePerThreadAndTheirDestructorRunsAtThreadEnd)
     std::thread(
         [&]
         {
-            pvSeenByThread = TlsGetValue(uiSlot);
-            TlsSetValue(uiSlot, &iTheirs);
+            pvSeenByThread = TlsSlotGet(uiSlot);
+            TlsSlotSet(uiSlot, &iTheirs);
         })
         .join();
     // A thread that stored nothing is not visited.
     std::thread([] {}).join();
     EXPECT_EQ(pvSeenByThread, nullptr);
     EXPECT_EQ(s_iDestroyedValues.load(), 5);
-    EXPECT_EQ(TlsGetValue(uiSlot), &iMine);
-    EXPECT_TRUE(TlsFree(uiSlot));
-    EXPECT_FALSE(TlsSetValue(TLS_OUT_OF_INDEXES, nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(TlsSlotGet(uiSlot), &iMine);
+    EXPECT_TRUE(TlsSlotFree(uiSlot));
+    EXPECT_FALSE(TlsSlotSet(TLS_NO_SLOT, nullptr));
+    EXPECT_EQ(ErrorGetLast(), ERR_INVALID_PARAMETER);
 }
 
 void OnText(const char* pcText, void* pvContext)
@@ -70,19 +70,19 @@ void OnBox(const char* pcText, const char* pcCaption, std::uint32_t uiType, void
 
 TEST(PlatformDebug, HooksSeeEverythingAlsoWhenSwitchedOff)
 {
-    const bool bWasEnabled = IsDebugOutputEnabled();
+    const bool bWasEnabled = DebugOutputIsEnabled();
     std::string kTexts, kBoxes;
-    EnableDebugOutput(false);
-    SetDebugOutputHook(OnText, &kTexts);
-    SetMessageBoxHook(OnBox, &kBoxes);
-    OutputDebugStringA("one ");
-    OutputDebugStringA(nullptr);
-    OutputDebugStringA("two");
-    EXPECT_EQ(MessageBoxA("Text", "Caption", MB_ICONERROR), IDOK);
-    SetDebugOutputHook(nullptr, nullptr);
-    SetMessageBoxHook(nullptr, nullptr);
-    OutputDebugStringA("unseen");
-    EnableDebugOutput(bWasEnabled);
+    DebugOutputEnable(false);
+    DebugOutputSetHook(OnText, &kTexts);
+    MessageBoxSetHook(OnBox, &kBoxes);
+    DebugOutput("one ");
+    DebugOutput(nullptr);
+    DebugOutput("two");
+    EXPECT_EQ(MessageBoxShow("Text", "Caption", MESSAGE_BOX_ICON_ERROR), MESSAGE_BOX_RESULT_OK);
+    DebugOutputSetHook(nullptr, nullptr);
+    MessageBoxSetHook(nullptr, nullptr);
+    DebugOutput("unseen");
+    DebugOutputEnable(bWasEnabled);
     EXPECT_EQ(kTexts, "one two");
     EXPECT_EQ(kBoxes, "Caption|Text|16");
 }
@@ -90,47 +90,47 @@ TEST(PlatformDebug, HooksSeeEverythingAlsoWhenSwitchedOff)
 TEST(PlatformModule, ExecutableNameIsFullAndBounded)
 {
     char acName[260];
-    const std::uint32_t uiLength = GetModuleFileNameA(acName, sizeof(acName));
+    const std::uint32_t uiLength = ModuleFileName(acName, sizeof(acName));
     ASSERT_GT(uiLength, 0u);
     EXPECT_EQ(std::strlen(acName), uiLength);
     EXPECT_TRUE(IsRootedPath(acName));
     EXPECT_NE(std::string(acName).find("ZiVuriTests"), std::string::npos);
 
     char acShort[5];
-    EXPECT_EQ(GetModuleFileNameA(acShort, sizeof(acShort)), 5u);
-    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(ModuleFileName(acShort, sizeof(acShort)), 5u);
+    EXPECT_EQ(ErrorGetLast(), ERR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(std::string(acShort), std::string(acName, 4));
 }
 
 TEST(PlatformSystem, VersionRecordNeedsItsSize)
 {
     OsVersionInfo kInfo = {};
-    EXPECT_FALSE(GetVersionExA(&kInfo));
-    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_FALSE(SystemVersion(&kInfo));
+    EXPECT_EQ(ErrorGetLast(), ERR_INSUFFICIENT_BUFFER);
     kInfo.uiOSVersionInfoSize = 148;
-    ASSERT_TRUE(GetVersionExA(&kInfo));
+    ASSERT_TRUE(SystemVersion(&kInfo));
     EXPECT_TRUE(kInfo.uiPlatformId == PLATFORM_POSIX || kInfo.uiPlatformId == PLATFORM_WIN32_NT);
     EXPECT_GT(kInfo.uiMajorVersion, 0u);
 
     SystemInfo kSystem = {};
-    GetSystemInfo(&kSystem);
+    SystemGetInfo(&kSystem);
     EXPECT_GE(kSystem.uiNumberOfProcessors, 1u);
-    EXPECT_FALSE(IsProcessorFeaturePresent(12345));
+    EXPECT_FALSE(SystemHasCpuFeature(12345));
 }
 
 TEST(PlatformCounter, IsMonotonicInNanoseconds)
 {
     std::int64_t iFrequency = 0, iFirst = 0, iSecond = 0;
-    ASSERT_TRUE(QueryPerformanceFrequency(&iFrequency));
+    ASSERT_TRUE(CounterFrequency(&iFrequency));
     if (korvo::test::IsPosixPlatform())
     {
         EXPECT_EQ(iFrequency, 1000000000); // nanoseconds; Windows has a frequency of its own
     }
-    ASSERT_TRUE(QueryPerformanceCounter(&iFirst));
-    Sleep(2);
-    ASSERT_TRUE(QueryPerformanceCounter(&iSecond));
+    ASSERT_TRUE(CounterQuery(&iFirst));
+    ThreadSleep(2);
+    ASSERT_TRUE(CounterQuery(&iSecond));
     EXPECT_GE(iSecond - iFirst, iFrequency / 500);
-    EXPECT_FALSE(QueryPerformanceCounter(nullptr));
+    EXPECT_FALSE(CounterQuery(nullptr));
 }
 
 std::uint32_t ReturnArgument(void* pvArgument)
@@ -151,19 +151,20 @@ std::uint32_t WaitForever(void*)
 TEST(PlatformThread, ExitCodeIdAndHandleOutliveTheThread)
 {
     std::uint32_t uiId = 0;
-    void* hThread = CreateThread(ReturnArgument, reinterpret_cast<void*>(std::uintptr_t{42}), false, &uiId);
+    ThreadHandle hThread =
+        ThreadCreate(ReturnArgument, reinterpret_cast<void*>(std::uintptr_t{42}), false, &uiId);
     ASSERT_NE(hThread, nullptr);
     EXPECT_NE(uiId, 0u);
-    EXPECT_NE(uiId, GetCurrentThreadId());
-    EXPECT_EQ(WaitForThread(hThread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_NE(uiId, ThreadCurrentId());
+    EXPECT_EQ(ThreadWait(hThread, WAIT_FOREVER), WAIT_RESULT_SIGNALLED);
     std::uint32_t uiCode = 0;
-    EXPECT_TRUE(GetExitCodeThread(hThread, &uiCode));
+    EXPECT_TRUE(ThreadGetExitCode(hThread, &uiCode));
     EXPECT_EQ(uiCode, 42u);
-    EXPECT_EQ(GetThreadId(hThread), uiId);
-    EXPECT_EQ(SuspendThread(hThread), SUSPEND_FAILED);
-    EXPECT_TRUE(CloseThreadHandle(hThread));
-    EXPECT_EQ(CreateThread(nullptr, nullptr, false, nullptr), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(ThreadGetId(hThread), uiId);
+    EXPECT_EQ(ThreadSuspend(hThread), SUSPEND_FAILED);
+    EXPECT_TRUE(ThreadClose(hThread));
+    EXPECT_EQ(ThreadCreate(nullptr, nullptr, false, nullptr), nullptr);
+    EXPECT_EQ(ErrorGetLast(), ERR_INVALID_PARAMETER);
 }
 
 int s_iAbandoned = 0;
@@ -171,53 +172,53 @@ int s_iAbandoned = 0;
 TEST(PlatformThread, TerminatingBeforeTheStartSkipsTheProcedure)
 {
     s_iAbandoned = 0;
-    void* hThread = CreateThread(ReturnArgument, &s_iAbandoned, true, nullptr,
-                                 [](void* pv) { ++*static_cast<int*>(pv); });
+    ThreadHandle hThread = ThreadCreate(ReturnArgument, &s_iAbandoned, true, nullptr,
+                                        [](void* pv) { ++*static_cast<int*>(pv); });
     ASSERT_NE(hThread, nullptr);
-    EXPECT_EQ(WaitForThread(hThread, 20), WAIT_TIMEOUT);
-    EXPECT_TRUE(TerminateThread(hThread, 9));
-    EXPECT_EQ(WaitForThread(hThread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(ThreadWait(hThread, 20), WAIT_RESULT_TIMEOUT);
+    EXPECT_TRUE(ThreadTerminate(hThread, 9));
+    EXPECT_EQ(ThreadWait(hThread, WAIT_FOREVER), WAIT_RESULT_SIGNALLED);
     std::uint32_t uiCode = 0;
-    EXPECT_TRUE(GetExitCodeThread(hThread, &uiCode));
+    EXPECT_TRUE(ThreadGetExitCode(hThread, &uiCode));
     EXPECT_EQ(uiCode, 9u);
     EXPECT_EQ(s_iAbandoned, 1);
-    CloseThreadHandle(hThread);
+    ThreadClose(hThread);
 }
 
 TEST(PlatformThread, TerminateEndsAWaitingThread)
 {
-    void* hThread = CreateThread(WaitForever, nullptr, false, nullptr);
+    ThreadHandle hThread = ThreadCreate(WaitForever, nullptr, false, nullptr);
     ASSERT_NE(hThread, nullptr);
-    Sleep(10);
-    EXPECT_TRUE(TerminateThread(hThread, 3));
-    EXPECT_EQ(WaitForThread(hThread, 10000), WAIT_OBJECT_0);
+    ThreadSleep(10);
+    EXPECT_TRUE(ThreadTerminate(hThread, 3));
+    EXPECT_EQ(ThreadWait(hThread, 10000), WAIT_RESULT_SIGNALLED);
     std::uint32_t uiCode = 0;
-    EXPECT_TRUE(GetExitCodeThread(hThread, &uiCode));
+    EXPECT_TRUE(ThreadGetExitCode(hThread, &uiCode));
     EXPECT_EQ(uiCode, 3u);
-    CloseThreadHandle(hThread);
+    ThreadClose(hThread);
 }
 
 TEST(PlatformSync, CriticalSectionIsRecursiveAndExclusive)
 {
-    void* pvSection = CreateCriticalSection();
-    ASSERT_NE(pvSection, nullptr);
-    EnterCriticalSection(pvSection);
-    EXPECT_TRUE(TryEnterCriticalSection(pvSection));
+    SectionHandle hSection = SectionCreate();
+    ASSERT_NE(hSection, nullptr);
+    SectionEnter(hSection);
+    EXPECT_TRUE(SectionTryEnter(hSection));
     bool bOtherEntered = true;
-    std::thread([&] { bOtherEntered = TryEnterCriticalSection(pvSection); }).join();
+    std::thread([&] { bOtherEntered = SectionTryEnter(hSection); }).join();
     EXPECT_FALSE(bOtherEntered);
-    LeaveCriticalSection(pvSection);
-    LeaveCriticalSection(pvSection);
+    SectionLeave(hSection);
+    SectionLeave(hSection);
     // Leaving a section the caller does not own changes nothing.
-    LeaveCriticalSection(pvSection);
+    SectionLeave(hSection);
     std::thread(
         [&]
         {
-            bOtherEntered = TryEnterCriticalSection(pvSection);
-            LeaveCriticalSection(pvSection);
+            bOtherEntered = SectionTryEnter(hSection);
+            SectionLeave(hSection);
         })
         .join();
     EXPECT_TRUE(bOtherEntered);
-    DeleteCriticalSection(pvSection);
+    SectionDelete(hSection);
 }
 } // namespace

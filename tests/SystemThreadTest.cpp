@@ -41,7 +41,11 @@ public:
     }
     bool HasRun() const { return m_bRan.load(); }
     // Waits (bounded) until the thread has ended.
-    bool WaitForEnd() { return platform::WaitForThread(GetHandle(), 10000) == platform::WAIT_OBJECT_0; }
+    bool WaitForEnd()
+    {
+        return platform::ThreadWait(static_cast<platform::ThreadHandle>(GetHandle()), 10000) ==
+               platform::WAIT_RESULT_SIGNALLED;
+    }
 
     // Run on the thread itself, the next time it is given the go.
     std::function<void(TestThread&)> m_kInBody;
@@ -91,7 +95,7 @@ protected:
             const std::vector<LogEntry> kEntries = GetEntries();
             if (!kEntries.empty() && kEntries.back() == kGone)
                 return true;
-            platform::Sleep(5);
+            platform::ThreadSleep(5);
         }
         return false;
     }
@@ -140,7 +144,7 @@ TEST_F(SystemThreadTest, ASuspendedThreadRunsAfterResume)
 {
     NiPointer<TestThread> spThread = new TestThread(3);
     ASSERT_TRUE(spThread->Create(true));
-    platform::Sleep(20);
+    platform::ThreadSleep(20);
     EXPECT_FALSE(spThread->HasRun());
     EXPECT_TRUE(spThread->IsRunning());
     unsigned int uiCode = 0;
@@ -206,7 +210,7 @@ TEST_F(SystemThreadTest, ARunningThreadCanBeSuspendedAndResumed)
     ASSERT_TRUE(spThread->Create(false));
     EXPECT_EQ(spThread->Suspend(), 0u);
     spThread->Go();
-    platform::Sleep(20);
+    platform::ThreadSleep(20);
     EXPECT_TRUE(spThread->IsRunning());
     EXPECT_EQ(spThread->Resume(), 1u);
     ASSERT_TRUE(spThread->WaitForEnd());

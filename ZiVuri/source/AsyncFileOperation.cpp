@@ -5,6 +5,7 @@
 #include "Logger.h"
 #include "OverlappedEvent.h"
 #include "platform/Error.h"
+#include "platform/Event.h"
 #include "platform/File.h"
 
 namespace korvo
@@ -77,7 +78,7 @@ bool AsyncFileOperation::Start(File* pkFile, unsigned int uiOffset, MemoryStream
                                                                pkStream->GetSize(), m_Overlapped)
                                 : platform::FileWriteOverlapped(m_hFile, pkStream->GetBuffer(),
                                                                 pkStream->GetSize(), m_Overlapped);
-    if (bStarted || platform::GetLastError() == platform::ERROR_IO_PENDING)
+    if (bStarted || platform::ErrorGetLast() == platform::ERR_IO_PENDING)
         return true;
     m_hFile = platform::INVALID_FILE_HANDLE;
     m_spStream = nullptr;
@@ -108,7 +109,7 @@ unsigned int AsyncFileOperation::GetBytesTransferred()
     std::uint32_t uiTransferred = 0;
     if (!platform::FileGetOverlappedResult(m_hFile, m_Overlapped, &uiTransferred, false))
     {
-        Logger::SystemError(SOURCE_NAME, LINE_RESULT, "GetOverlappedResult", platform::GetLastError());
+        Logger::SystemError(SOURCE_NAME, LINE_RESULT, "GetOverlappedResult", platform::ErrorGetLast());
         return 0;
     }
     return uiTransferred;

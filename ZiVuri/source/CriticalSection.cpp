@@ -5,7 +5,16 @@
 
 namespace korvo
 {
-CriticalSection::CriticalSection() : m_pvSection(platform::CreateCriticalSection())
+namespace
+{
+// The public class keeps the handle untyped.
+platform::SectionHandle AsSection(void* pvSection)
+{
+    return static_cast<platform::SectionHandle>(pvSection);
+}
+} // namespace
+
+CriticalSection::CriticalSection() : m_pvSection(platform::SectionCreate())
 {
     if (!m_pvSection)
         Logger::OutOfMemory("..\\..\\source\\CriticalSection", 9);
@@ -17,7 +26,7 @@ CriticalSection::~CriticalSection()
         Leave();
     else
         Logger::LogError(0, 0, "CRITCIALERROR: CriticalSection is locked on delete!\n");
-    platform::DeleteCriticalSection(m_pvSection);
+    platform::SectionDelete(AsSection(m_pvSection));
 }
 
 // Without a system section (out of memory at construction) the lock degrades to doing nothing rather
@@ -25,17 +34,17 @@ CriticalSection::~CriticalSection()
 void CriticalSection::Enter()
 {
     if (m_pvSection)
-        platform::EnterCriticalSection(m_pvSection);
+        platform::SectionEnter(AsSection(m_pvSection));
 }
 
 void CriticalSection::Leave()
 {
     if (m_pvSection)
-        platform::LeaveCriticalSection(m_pvSection);
+        platform::SectionLeave(AsSection(m_pvSection));
 }
 
 bool CriticalSection::TryEnter()
 {
-    return !m_pvSection || platform::TryEnterCriticalSection(m_pvSection);
+    return !m_pvSection || platform::SectionTryEnter(AsSection(m_pvSection));
 }
 } // namespace korvo

@@ -90,7 +90,7 @@ File::eReturnValues File::Open(const char* pcName, eAccess eFileAccess, eOpenMod
         platform::FileOpen(pcName, uiAccess, uiShare, DispositionFromMode(eMode), HintsFromFlags(uiFlags));
     if (hFile == platform::INVALID_FILE_HANDLE)
     {
-        const std::uint32_t uiError = platform::GetLastError();
+        const std::uint32_t uiError = platform::ErrorGetLast();
         Logger::SystemError(SOURCE_NAME, LINE_OPEN, "CreateFile", uiError);
         Logger::LogError(0, 0, "Failed to open file %s\n", pcName ? pcName : "(null)");
         return ReturnValueFromError(uiError);
@@ -121,7 +121,7 @@ File::eReturnValues File::Read(unsigned int uiBytes, void* pvBuffer)
     std::uint32_t uiRead = 0;
     if (!platform::FileRead(m_hFile, pvBuffer, uiBytes, &uiRead))
     {
-        const std::uint32_t uiError = platform::GetLastError();
+        const std::uint32_t uiError = platform::ErrorGetLast();
         Logger::LogError(0, 0, "Failed to read from file - error\n");
         Logger::SystemError(SOURCE_NAME, LINE_READ, "ReadFile", uiError);
         return ReturnValueFromError(uiError);
@@ -141,7 +141,7 @@ File::eReturnValues File::Write(unsigned int uiBytes, const void* pvBuffer)
     std::uint32_t uiWritten = 0;
     if (!platform::FileWrite(m_hFile, pvBuffer, uiBytes, &uiWritten))
     {
-        const std::uint32_t uiError = platform::GetLastError();
+        const std::uint32_t uiError = platform::ErrorGetLast();
         Logger::LogError(0, 0, "Failed to write to file - error\n");
         Logger::SystemError(SOURCE_NAME, LINE_WRITE, "WriteFile", uiError);
         return ReturnValueFromError(uiError);
@@ -166,7 +166,7 @@ File::eReturnValues File::Seek(int iOffset, eSeekMethod eMethod, int* piHigh)
     std::int64_t iPosition = 0;
     if (!platform::FileSeek(m_hFile, iDistance, static_cast<std::uint32_t>(eMethod), &iPosition))
     {
-        const std::uint32_t uiError = platform::GetLastError();
+        const std::uint32_t uiError = platform::ErrorGetLast();
         Logger::LogError(0, 0, "Failed to seek in file\n");
         Logger::SystemError(SOURCE_NAME, LINE_SEEK, "SetFilePointerEx", uiError);
         return ReturnValueFromError(uiError);
@@ -197,7 +197,7 @@ File::eReturnValues File::GetCurrentPosition(int& iPosition)
     std::int64_t iCurrent = 0;
     if (!platform::FileSeek(m_hFile, 0, platform::SEEK_ORIGIN_CURRENT, &iCurrent))
     {
-        const std::uint32_t uiError = platform::GetLastError();
+        const std::uint32_t uiError = platform::ErrorGetLast();
         Logger::LogError(0, 0, "Failed to retrieve the current position in file\n");
         Logger::SystemError(SOURCE_NAME, LINE_POSITION, "SetFilePointerEx", uiError);
         return ReturnValueFromError(uiError);
@@ -211,7 +211,7 @@ File::eReturnValues File::GetSize(unsigned int& uiSize) const
     std::uint64_t uiFullSize = 0;
     if (!platform::FileGetSize(m_hFile, &uiFullSize))
     {
-        const std::uint32_t uiError = platform::GetLastError();
+        const std::uint32_t uiError = platform::ErrorGetLast();
         uiSize = 0xFFFFFFFFu;
         Logger::LogError(0, 0, "Failed to get the file-size\n");
         Logger::SystemError(SOURCE_NAME, LINE_SIZE, "GetFileSizeEx", uiError);
@@ -230,7 +230,7 @@ File::eReturnValues File::FileExists(const char* pcName)
 
 File::eReturnValues File::FileExistsOnDisk(const char* pcName)
 {
-    if (platform::GetFileAttributeBits(pcName) == platform::INVALID_ATTRIBUTES)
+    if (platform::FileGetAttributes(pcName) == platform::INVALID_ATTRIBUTES)
         return ReturnValueFromLastError();
     return RV_OK;
 }
@@ -264,7 +264,7 @@ File::eReturnValues File::GetFileInformation(const char* pcName, std::uint32_t& 
                                              FILETIME& kCreation, FILETIME& kLastAccess, FILETIME& kLastWrite)
 {
     platform::FileAttributeData kData;
-    if (!platform::GetFileAttributeData(pcName, kData))
+    if (!platform::FileGetAttributeData(pcName, kData))
         return ReturnValueFromLastError();
     uiAttributes = kData.uiAttributes;
     kCreation = kData.kCreationTime;
@@ -287,7 +287,7 @@ File::eReturnValues File::GetFileInformation(const char* pcName, unsigned long& 
 File::eReturnValues File::CreateFolder(const char* pcPath)
 {
     const std::uint32_t uiResult = platform::FolderCreate(pcPath);
-    if (uiResult != platform::ERROR_SUCCESS)
+    if (uiResult != platform::ERR_SUCCESS)
     {
         const eReturnValues eResult = ReturnValueFromLastError();
         Logger::SystemError(SOURCE_NAME, LINE_CREATE_FOLDER, "SHCreateDirectoryEx", uiResult);
@@ -300,13 +300,13 @@ File::eReturnValues File::ReturnValueFromError(unsigned int uiError)
 {
     switch (uiError)
     {
-    case platform::ERROR_ACCESS_DENIED:
+    case platform::ERR_ACCESS_DENIED:
         return RV_ACCESS_DENIED;
-    case platform::ERROR_FILE_NOT_FOUND:
+    case platform::ERR_FILE_NOT_FOUND:
         return RV_FILE_NOT_FOUND;
-    case platform::ERROR_PATH_NOT_FOUND:
+    case platform::ERR_PATH_NOT_FOUND:
         return RV_PATH_NOT_FOUND;
-    case platform::ERROR_INVALID_HANDLE:
+    case platform::ERR_INVALID_HANDLE:
         return RV_INVALID_HANDLE;
     default:
         return RV_UNKNOWN_ERROR;
@@ -315,7 +315,7 @@ File::eReturnValues File::ReturnValueFromError(unsigned int uiError)
 
 File::eReturnValues File::ReturnValueFromLastError()
 {
-    return ReturnValueFromError(platform::GetLastError());
+    return ReturnValueFromError(platform::ErrorGetLast());
 }
 std::atomic<FilePackLookup::Lookup> FilePackLookup::ms_pfnLookup{nullptr};
 } // namespace korvo

@@ -37,11 +37,11 @@ bool FileFinder::Enumerate(Callback pfnCallback, void* pvUserData, unsigned int 
     const platform::FindHandle hFind = platform::FindFirstEntry(m_SearchString, m_FindData);
     if (hFind == platform::INVALID_FIND_HANDLE)
     {
-        const std::uint32_t uiError = platform::GetLastError();
-        if (uiError != platform::ERROR_SUCCESS && uiReportLine != NO_REPORT)
+        const std::uint32_t uiError = platform::ErrorGetLast();
+        if (uiError != platform::ERR_SUCCESS && uiReportLine != NO_REPORT)
             Logger::SystemError(SOURCE_NAME, uiReportLine, "FindFirstFile", uiError);
         if (pbStarted)
-            *pbStarted = uiError == platform::ERROR_SUCCESS;
+            *pbStarted = uiError == platform::ERR_SUCCESS;
         return false;
     }
     if (pbStarted)

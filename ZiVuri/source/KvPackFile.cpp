@@ -395,7 +395,7 @@ bool KvPackFile::Uncompress_Store(unsigned int uiOffset, unsigned int uiSize, Me
     std::uint32_t uiRead = 0;
     if (!platform::FileReadOverlapped(GetHandle(), pkStream->GetBuffer(), uiSize, kOverlapped))
     {
-        if (platform::GetLastError() != platform::ERROR_IO_PENDING)
+        if (platform::ErrorGetLast() != platform::ERR_IO_PENDING)
             return false;
     }
     if (!platform::FileGetOverlappedResult(GetHandle(), kOverlapped, &uiRead, true))

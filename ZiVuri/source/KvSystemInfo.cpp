@@ -38,11 +38,11 @@ ArchitectureName NameArchitecture(std::uint16_t usCode)
 {
     switch (usCode)
     {
-    case platform::PROCESSOR_ARCHITECTURE_INTEL:
+    case platform::CPU_ARCHITECTURE_INTEL:
         return {KvSystemInfo::ARCHITECTURE_X86, "x86"};
-    case platform::PROCESSOR_ARCHITECTURE_IA64:
+    case platform::CPU_ARCHITECTURE_IA64:
         return {KvSystemInfo::ARCHITECTURE_IA64, "IA64"};
-    case platform::PROCESSOR_ARCHITECTURE_AMD64:
+    case platform::CPU_ARCHITECTURE_AMD64:
         return {KvSystemInfo::ARCHITECTURE_X64, "x64"};
     default:
         return {KvSystemInfo::ARCHITECTURE_UNKNOWN, "unknown"};
@@ -58,10 +58,10 @@ struct FeatureQuery
 
 // In bit order, which is also the order of the queries and of the messages.
 constexpr FeatureQuery s_akFeatureQueries[] = {
-    {platform::PF_MMX_INSTRUCTIONS_AVAILABLE, KvSystemInfo::PROCESSOR_FEATURE_MMX, "\tMMX support\n"},
-    {platform::PF_3DNOW_INSTRUCTIONS_AVAILABLE, KvSystemInfo::PROCESSOR_FEATURE_3DNOW, "\t3Dnow support\n"},
-    {platform::PF_XMMI_INSTRUCTIONS_AVAILABLE, KvSystemInfo::PROCESSOR_FEATURE_SSE, "\tSSE support\n"},
-    {platform::PF_XMMI64_INSTRUCTIONS_AVAILABLE, KvSystemInfo::PROCESSOR_FEATURE_SSE2, "\tSSE2 support\n"},
+    {platform::CPU_FEATURE_MMX, KvSystemInfo::PROCESSOR_FEATURE_MMX, "\tMMX support\n"},
+    {platform::CPU_FEATURE_3DNOW, KvSystemInfo::PROCESSOR_FEATURE_3DNOW, "\t3Dnow support\n"},
+    {platform::CPU_FEATURE_XMMI, KvSystemInfo::PROCESSOR_FEATURE_SSE, "\tSSE support\n"},
+    {platform::CPU_FEATURE_XMMI64, KvSystemInfo::PROCESSOR_FEATURE_SSE2, "\tSSE2 support\n"},
 };
 } // namespace
 
@@ -112,9 +112,9 @@ bool KvSystemInfo::DetectOS()
 {
     platform::OsVersionInfo kInfo = {};
     kInfo.uiOSVersionInfoSize = VERSION_RECORD_SIZE;
-    if (!platform::GetVersionExA(&kInfo))
+    if (!platform::SystemVersion(&kInfo))
     {
-        Logger::SystemError("..\\..\\source\\KvSystemInfo", 54, "GetVersionEx", platform::GetLastError());
+        Logger::SystemError("..\\..\\source\\KvSystemInfo", 54, "GetVersionEx", platform::ErrorGetLast());
         return false;
     }
     // Not Windows at all: nothing is wrong, there is just no Windows version to name.
@@ -142,7 +142,7 @@ bool KvSystemInfo::DetectProcessors()
     m_uiProcessorCount = 0;
 
     platform::SystemInfo kInfo = {};
-    platform::GetSystemInfo(&kInfo);
+    platform::SystemGetInfo(&kInfo);
     const ArchitectureName kArchitecture = NameArchitecture(kInfo.usProcessorArchitecture);
     m_uiProcessorArchitecture = kArchitecture.uiArchitecture;
     std::strncpy(m_acProcessorIdentifier, kArchitecture.pcIdentifier, sizeof(m_acProcessorIdentifier) - 1);
@@ -150,7 +150,7 @@ bool KvSystemInfo::DetectProcessors()
 
     for (const FeatureQuery& kQuery : s_akFeatureQueries)
     {
-        if (platform::IsProcessorFeaturePresent(kQuery.uiSystemFeature))
+        if (platform::SystemHasCpuFeature(kQuery.uiSystemFeature))
             m_uiProcessorFeatures |= kQuery.eFeature;
     }
 

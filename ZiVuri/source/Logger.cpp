@@ -48,7 +48,7 @@ void FreeThreadBuffer(void* pvBuffer)
 // The executable's full path with everything from its last '.' replaced by ".log".
 bool BuildDefaultLogName(char* pcName)
 {
-    const std::uint32_t uiLength = platform::GetModuleFileNameA(pcName, NAME_SIZE);
+    const std::uint32_t uiLength = platform::ModuleFileName(pcName, NAME_SIZE);
     if (uiLength == 0 || uiLength >= NAME_SIZE)
         return false;
     if (char* pcDot = std::strrchr(pcName, '.'))
@@ -202,7 +202,7 @@ void Logger::SystemError(const char* pcFile, unsigned int uiLine, const char* pc
                          unsigned int uiError)
 {
     char acText[NAME_SIZE];
-    if (platform::GetErrorText(uiError, acText, sizeof(acText)) > 0)
+    if (platform::ErrorGetText(uiError, acText, sizeof(acText)) > 0)
         LogError(0, 3, "%s@%i\n\t%s() failed returning %i:\n%s\n", pcFile, static_cast<int>(uiLine),
                  pcFunction, static_cast<int>(uiError), acText);
     else
@@ -265,7 +265,7 @@ bool Logger::SetLogFile(const char* pcPath, unsigned int uiId)
     const unsigned int uiMessageType = uiId + MESSAGE_TYPE_OFFSET;
     if (uiMessageType >= MESSAGE_TYPE_COUNT)
     {
-        platform::OutputDebugStringA("Log-Id out of range\n");
+        platform::DebugOutput("Log-Id out of range\n");
         return false;
     }
 
@@ -284,8 +284,8 @@ bool Logger::SetLogFile(const char* pcPath, unsigned int uiId)
     const int iHandle = NiLogger::OpenLog(acName, NiLogger::OPEN_OVERWRITE, ms_FlushState, ms_FlushState);
     if (iHandle < 0)
     {
-        platform::MessageBoxA("Failed to open Log-file!", "Error", platform::MB_ICONERROR);
-        platform::OutputDebugStringA("Failed to open log-file\n");
+        platform::MessageBoxShow("Failed to open Log-file!", "Error", platform::MESSAGE_BOX_ICON_ERROR);
+        platform::DebugOutput("Failed to open log-file\n");
         return false;
     }
 
@@ -348,20 +348,20 @@ bool Logger::AttachThread()
     const std::uint32_t uiIndex = ms_uiTLSIndex.load(std::memory_order_acquire);
     if (uiIndex == NO_TLS_INDEX)
     {
-        platform::OutputDebugStringA("ThreadAttach() called with ms_TLSIndex==-1\n");
+        platform::DebugOutput("ThreadAttach() called with ms_TLSIndex==-1\n");
         return true;
     }
-    if (platform::TlsGetValue(uiIndex))
+    if (platform::TlsSlotGet(uiIndex))
         return true;
     void* pvBuffer = std::malloc(BUFFER_SIZE);
     if (!pvBuffer)
     {
-        platform::OutputDebugStringA("Allocating the Logger-buffer failed!\n");
+        platform::DebugOutput("Allocating the Logger-buffer failed!\n");
         return false;
     }
-    if (!platform::TlsSetValue(uiIndex, pvBuffer))
+    if (!platform::TlsSlotSet(uiIndex, pvBuffer))
     {
-        platform::OutputDebugStringA("TlsSetValue() failed\n");
+        platform::DebugOutput("TlsSetValue() failed\n");
         std::free(pvBuffer);
         return false;
     }
@@ -373,9 +373,9 @@ void Logger::DetachThread()
     const std::uint32_t uiIndex = ms_uiTLSIndex.load(std::memory_order_acquire);
     if (uiIndex == NO_TLS_INDEX)
         return;
-    if (void* pvBuffer = platform::TlsGetValue(uiIndex))
+    if (void* pvBuffer = platform::TlsSlotGet(uiIndex))
     {
-        platform::TlsSetValue(uiIndex, nullptr);
+        platform::TlsSlotSet(uiIndex, nullptr);
         std::free(pvBuffer);
     }
 }
@@ -405,10 +405,10 @@ bool Logger::AllocateTLSIndex()
     const bool bKeepSlot = !platform::TlsThreadsAreAnnounced();
     if (!bKeepSlot || ms_ReservedTLSIndex == NO_TLS_INDEX)
     {
-        const std::uint32_t uiIndex = platform::TlsAlloc(FreeThreadBuffer);
-        if (uiIndex == platform::TLS_OUT_OF_INDEXES)
+        const std::uint32_t uiIndex = platform::TlsSlotAlloc(FreeThreadBuffer);
+        if (uiIndex == platform::TLS_NO_SLOT)
         {
-            platform::OutputDebugStringA("TlsAlloc() failed\n");
+            platform::DebugOutput("TlsAlloc() failed\n");
             return false;
         }
         if (!bKeepSlot)
@@ -425,8 +425,8 @@ bool Logger::AllocateTLSIndex()
 void Logger::ReleaseTLSIndex()
 {
     const std::uint32_t uiIndex = ms_uiTLSIndex.exchange(NO_TLS_INDEX);
-    if (platform::TlsThreadsAreAnnounced() && !platform::TlsFree(uiIndex))
-        platform::OutputDebugStringA("TlsFree() failed\n");
+    if (platform::TlsThreadsAreAnnounced() && !platform::TlsSlotFree(uiIndex))
+        platform::DebugOutput("TlsFree() failed\n");
 }
 
 char* Logger::GetBuffer()
@@ -434,12 +434,12 @@ char* Logger::GetBuffer()
     const std::uint32_t uiIndex = ms_uiTLSIndex.load(std::memory_order_acquire);
     if (uiIndex == NO_TLS_INDEX)
         return nullptr;
-    char* pcBuffer = static_cast<char*>(platform::TlsGetValue(uiIndex));
+    char* pcBuffer = static_cast<char*>(platform::TlsSlotGet(uiIndex));
     // A thread nobody announced gets its buffer now.
     if (!pcBuffer && !platform::TlsThreadsAreAnnounced() && AttachThread())
-        pcBuffer = static_cast<char*>(platform::TlsGetValue(uiIndex));
+        pcBuffer = static_cast<char*>(platform::TlsSlotGet(uiIndex));
     if (!pcBuffer)
-        platform::OutputDebugStringA("GetBuffer() failed\n");
+        platform::DebugOutput("GetBuffer() failed\n");
     return pcBuffer;
 }
 
@@ -451,7 +451,7 @@ void Logger::WriteToEngine(unsigned int uiId, const char* pcText)
 void Logger::_Log(unsigned int uiId, unsigned int, const char* pcText)
 {
     WriteToEngine(uiId, pcText);
-    platform::OutputDebugStringA(pcText);
+    platform::DebugOutput(pcText);
 }
 
 namespace
@@ -474,8 +474,8 @@ void WriteWithBanner(unsigned int uiId, const char (&acBanner)[BANNER_SIZE], con
         NiLogger(static_cast<int>(uiId + Logger::MESSAGE_TYPE_OFFSET), acBanner);
         NiLogger(static_cast<int>(uiId + Logger::MESSAGE_TYPE_OFFSET), pcText);
     }
-    platform::OutputDebugStringA(acBanner);
-    platform::OutputDebugStringA(pcText);
+    platform::DebugOutput(acBanner);
+    platform::DebugOutput(pcText);
 }
 } // namespace
 

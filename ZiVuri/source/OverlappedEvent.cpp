@@ -2,6 +2,7 @@
 
 #include "Logger.h"
 #include "platform/Error.h"
+#include "platform/Event.h"
 #include "platform/File.h"
 
 namespace korvo
@@ -14,7 +15,7 @@ bool PrepareOverlapped(Overlapped& kOverlapped, unsigned int uiOffset, const cha
         kOverlapped.hEvent = platform::EventCreate(true, false);
         if (!kOverlapped.hEvent)
         {
-            Logger::SystemError(pcSource, uiLine, "CreateEvent", platform::GetLastError());
+            Logger::SystemError(pcSource, uiLine, "CreateEvent", platform::ErrorGetLast());
             return false;
         }
     }

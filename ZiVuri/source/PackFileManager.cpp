@@ -84,7 +84,7 @@ void EnsureTrailingBackslash(char* pcFolder, std::size_t uiSize)
 bool IsLooseFileNewer(const char* pcFullName, const FILETIME& kArchiveTime)
 {
     platform::FileAttributeData kData{};
-    if (!platform::GetFileAttributeData(pcFullName, kData))
+    if (!platform::FileGetAttributeData(pcFullName, kData))
         return false;
     if ((kData.uiAttributes & platform::ATTRIBUTE_DIRECTORY) != 0)
         return false;
@@ -407,7 +407,7 @@ bool PackFileManager::GetFileSize(const char* pcName, std::uint64_t& uiSize)
         return true;
     }
     platform::FileAttributeData kData{};
-    if (!platform::GetFileAttributeData(pcName, kData))
+    if (!platform::FileGetAttributeData(pcName, kData))
         return false;
     uiSize = (static_cast<std::uint64_t>(kData.uiSizeHigh) << 32) | kData.uiSizeLow;
     return true;

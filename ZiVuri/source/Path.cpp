@@ -52,10 +52,10 @@ void MakeNiceImpl(Char* pcDst, unsigned int uiDstSize, const Char* pcSrc, bool b
 // The module's full name into a work buffer; false after reporting the failure.
 bool ReadModuleName(char* pcName, HINSTANCE hModule, unsigned int uiLine)
 {
-    const std::uint32_t uiLength = platform::GetModuleFileNameOf(hModule, pcName, Path::BUFFER_SIZE);
+    const std::uint32_t uiLength = platform::ModuleFileNameOf(hModule, pcName, Path::BUFFER_SIZE);
     if (uiLength == 0 || uiLength >= Path::BUFFER_SIZE)
     {
-        Logger::SystemError(SOURCE_NAME, uiLine, "GetModuleFileName", platform::GetLastError());
+        Logger::SystemError(SOURCE_NAME, uiLine, "GetModuleFileName", platform::ErrorGetLast());
         return false;
     }
     return true;
@@ -68,7 +68,7 @@ bool ReadModuleName(wchar_t* pwcName, HINSTANCE hModule, unsigned int uiLine)
         return false;
     if (platform::WidenPath(pwcName, Path::BUFFER_SIZE, acName) == 0)
     {
-        Logger::SystemError(SOURCE_NAME, uiLine, "GetModuleFileName", platform::GetLastError());
+        Logger::SystemError(SOURCE_NAME, uiLine, "GetModuleFileName", platform::ErrorGetLast());
         return false;
     }
     return true;
@@ -97,7 +97,7 @@ const Char* MakeAbsoluteImpl(Char* pcPath, unsigned int uiSize, HINSTANCE hModul
     *FolderEnd(acFull) = Char(0);
     if (!platform::AppendPath(acFull, pcPath))
     {
-        Logger::SystemError(SOURCE_NAME, uiAppendLine, "PathAppend", platform::GetLastError());
+        Logger::SystemError(SOURCE_NAME, uiAppendLine, "PathAppend", platform::ErrorGetLast());
         return pcPath;
     }
     MakeNiceImpl(pcPath, uiSize, acFull, sizeof(Char) == 1);
@@ -116,13 +116,13 @@ const Char* MakeRelativeImpl(Char* pcPath, unsigned int uiSize, HINSTANCE hModul
     Char acRelative[Path::BUFFER_SIZE];
     if (!platform::RelativePathTo(acRelative, acModule, false, pcPath))
     {
-        Logger::SystemError(SOURCE_NAME, uiRelativeLine, "PathRelativePathTo", platform::GetLastError());
+        Logger::SystemError(SOURCE_NAME, uiRelativeLine, "PathRelativePathTo", platform::ErrorGetLast());
         return nullptr;
     }
     if (std::char_traits<Char>::length(acRelative) >= uiSize)
     {
         Logger::SystemError(SOURCE_NAME, uiRelativeLine, "PathRelativePathTo",
-                            platform::ERROR_INSUFFICIENT_BUFFER);
+                            platform::ERR_INSUFFICIENT_BUFFER);
         return nullptr;
     }
     platform::CopyIfFits(pcPath, uiSize, acRelative);

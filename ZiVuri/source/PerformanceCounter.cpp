@@ -18,7 +18,7 @@ PerformanceCounter::PerformanceCounter(bool bStart)
 std::int64_t PerformanceCounter::ReadCounter()
 {
     std::int64_t iCount = 0;
-    platform::QueryPerformanceCounter(&iCount);
+    platform::CounterQuery(&iCount);
     return iCount;
 }
 
@@ -35,10 +35,10 @@ void PerformanceCounter::End()
 bool PerformanceCounter::Startup()
 {
     std::int64_t iFrequency = 0;
-    if (!platform::QueryPerformanceFrequency(&iFrequency) || iFrequency <= 0)
+    if (!platform::CounterFrequency(&iFrequency) || iFrequency <= 0)
     {
         Logger::SystemError("..\\..\\source\\PerformanceCounter", 20, "QueryPerformanceFrequency",
-                            platform::GetLastError());
+                            platform::ErrorGetLast());
         return false;
     }
     ms_Frequency = iFrequency;

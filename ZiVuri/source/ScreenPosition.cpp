@@ -37,7 +37,7 @@ void ScreenPosition::SetRealResolution(float fWidth, float fHeight)
 
 void ScreenPosition::SetClientRectProvider(ClientRectProvider pfnProvider)
 {
-    platform::SetClientRectProvider(pfnProvider);
+    platform::WindowSetClientRectProvider(pfnProvider);
 }
 
 NiPoint2 ScreenPosition::ConvertToNormalizedPoint(const NiPoint2& kPoint, bool bFlip)
@@ -69,9 +69,9 @@ void ScreenPosition::FromPixels(float fLeft, float fTop, float fRight, float fBo
 bool ScreenPosition::FromWindowPosition(const RECT& kRect, HWND hWnd, bool bFlip)
 {
     RECT kClientRect = {0, 0, 0, 0};
-    if (!platform::GetClientRect(hWnd, kClientRect))
+    if (!platform::WindowClientRect(hWnd, kClientRect))
     {
-        Logger::SystemError("..\\..\\source\\ScreenPosition", 112, "GetClientRect", platform::GetLastError());
+        Logger::SystemError("..\\..\\source\\ScreenPosition", 112, "GetClientRect", platform::ErrorGetLast());
         return false;
     }
     return FromWindowPosition(kRect, kClientRect, bFlip);

@@ -131,7 +131,7 @@ bool StreamingUncompressor::Uncompress(void* pvFileHandle, unsigned int uiOffset
     m_uiWritten = 0;
 
     if (!platform::FileReadOverlapped(m_hFile, m_pReadBuffer, uiCompressedSize, m_Overlapped) &&
-        platform::GetLastError() != platform::ERROR_IO_PENDING)
+        platform::ErrorGetLast() != platform::ERR_IO_PENDING)
     {
         BecomeIdle();
         return false;
@@ -247,7 +247,7 @@ unsigned int StreamingUncompressor::Read(unsigned char** ppucData)
     std::uint32_t uiArrived = 0;
     while (!platform::FileGetOverlappedResult(m_hFile, m_Overlapped, &uiArrived, false))
     {
-        if (platform::GetLastError() != platform::ERROR_IO_INCOMPLETE)
+        if (platform::ErrorGetLast() != platform::ERR_IO_INCOMPLETE)
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

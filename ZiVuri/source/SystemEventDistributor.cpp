@@ -141,7 +141,7 @@ bool SystemEventDistributor::PostEvent(SystemEvent* pkEvent)
 
 void SystemEventDistributor::OnSystemStartup(const SystemEvent*)
 {
-    platform::OutputDebugStringA("\n -------- SYSTEM_STARTUP -------- \n\n");
+    platform::DebugOutput("\n -------- SYSTEM_STARTUP -------- \n\n");
     NiStaticDataManager::Init();
     NiCamera::ms_fMinNearPlaneDist = 0.1f;
     NiCamera::ms_fMaxFarNearRatio = 100000.0f;
@@ -150,6 +150,6 @@ void SystemEventDistributor::OnSystemStartup(const SystemEvent*)
 
 void SystemEventDistributor::OnSystemShutdown()
 {
-    platform::OutputDebugStringA("\n -------- SYSTEM_SHUTDOWN -------- \n\n");
+    platform::DebugOutput("\n -------- SYSTEM_SHUTDOWN -------- \n\n");
 }
 } // namespace korvo

@@ -10,7 +10,13 @@ namespace korvo
 namespace
 {
 constexpr const char* SOURCE_NAME = "..\\..\\source\\SystemThread";
+
+// The public class keeps the handle untyped.
+platform::ThreadHandle AsThread(void* pvThread)
+{
+    return static_cast<platform::ThreadHandle>(pvThread);
 }
+} // namespace
 
 std::atomic<std::uint32_t> SystemThread::ms_ObjectCountSystemThread{0};
 
@@ -22,7 +28,7 @@ SystemThread::SystemThread()
 SystemThread::~SystemThread()
 {
     // The object goes away whatever happens: even on its own thread the handle must not outlive it.
-    if (m_hThread && m_uiId == platform::GetCurrentThreadId())
+    if (m_hThread && m_uiId == platform::ThreadCurrentId())
     {
         Logger::LogError(0, 0, "SystemThread: Thread is calling its own DestroySystemThread-function!\n");
         CloseThread();
@@ -43,9 +49,9 @@ bool SystemThread::GetExitCode(unsigned int& uiCode) const
     if (!m_hThread)
         return false;
     std::uint32_t uiExitCode;
-    if (!platform::GetExitCodeThread(m_hThread, &uiExitCode))
+    if (!platform::ThreadGetExitCode(AsThread(m_hThread), &uiExitCode))
     {
-        Logger::SystemError(SOURCE_NAME, 50, "GetExitCodeThread", platform::GetLastError());
+        Logger::SystemError(SOURCE_NAME, 50, "GetExitCodeThread", platform::ErrorGetLast());
         return false;
     }
     uiCode = uiExitCode;
@@ -56,16 +62,16 @@ SystemThread::eThreadPriority SystemThread::GetPriority()
 {
     if (!m_hThread)
         return PRIORITY_NONE;
-    return static_cast<eThreadPriority>(platform::GetThreadPriority(m_hThread));
+    return static_cast<eThreadPriority>(platform::ThreadGetPriority(AsThread(m_hThread)));
 }
 
 bool SystemThread::SetPriority(eThreadPriority ePriority)
 {
     if (!m_hThread)
         return false;
-    if (!platform::SetThreadPriority(m_hThread, ePriority))
+    if (!platform::ThreadSetPriority(AsThread(m_hThread), ePriority))
     {
-        Logger::SystemError(SOURCE_NAME, 66, "SetThreadPriority", platform::GetLastError());
+        Logger::SystemError(SOURCE_NAME, 66, "SetThreadPriority", platform::ErrorGetLast());
         return false;
     }
     return true;
@@ -76,9 +82,9 @@ unsigned int SystemThread::Resume()
     if (!m_hThread)
         return INVALID_SUSPEND_COUNT;
     const bool bLent = LendReferenceToWaitingThread();
-    const std::uint32_t uiPrevious = platform::ResumeThread(m_hThread);
+    const std::uint32_t uiPrevious = platform::ThreadResume(AsThread(m_hThread));
     if (uiPrevious == platform::SUSPEND_FAILED)
-        Logger::SystemError(SOURCE_NAME, 80, "ResumeThread", platform::GetLastError());
+        Logger::SystemError(SOURCE_NAME, 80, "ResumeThread", platform::ErrorGetLast());
     // Only the resume that lets the thread begin hands it the reference for good.
     if (bLent && uiPrevious != 1)
         TakeBackLentReference();
@@ -89,9 +95,9 @@ unsigned int SystemThread::Suspend()
 {
     if (!m_hThread)
         return INVALID_SUSPEND_COUNT;
-    const std::uint32_t uiPrevious = platform::SuspendThread(m_hThread);
+    const std::uint32_t uiPrevious = platform::ThreadSuspend(AsThread(m_hThread));
     if (uiPrevious == platform::SUSPEND_FAILED)
-        Logger::SystemError(SOURCE_NAME, 94, "SuspendThread", platform::GetLastError());
+        Logger::SystemError(SOURCE_NAME, 94, "SuspendThread", platform::ErrorGetLast());
     return uiPrevious;
 }
 
@@ -101,11 +107,11 @@ bool SystemThread::Terminate(unsigned int uiExitCode)
         return false;
     // A thread still waiting at its start gives back in its abandoned step what it is lent here.
     std::uint32_t uiCode = 0;
-    const bool bLent = platform::GetExitCodeThread(m_hThread, &uiCode) && uiCode == STILL_ACTIVE &&
+    const bool bLent = platform::ThreadGetExitCode(AsThread(m_hThread), &uiCode) && uiCode == STILL_ACTIVE &&
                        LendReferenceToWaitingThread();
-    if (!platform::TerminateThread(m_hThread, uiExitCode))
+    if (!platform::ThreadTerminate(AsThread(m_hThread), uiExitCode))
     {
-        Logger::SystemError(SOURCE_NAME, 107, "TerminateThread", platform::GetLastError());
+        Logger::SystemError(SOURCE_NAME, 107, "TerminateThread", platform::ErrorGetLast());
         if (bLent)
             TakeBackLentReference();
         return false;
@@ -123,10 +129,11 @@ bool SystemThread::CreateSystemThread(bool bSuspended)
     // Held at its start until the handle, the id and the thread's reference are in place, so that a
     // creator letting go at once cannot pull the object from under it.
     std::uint32_t uiId = 0;
-    void* hThread = platform::CreateThread(ThreadProcedure, this, true, &uiId, ReleaseThreadReference);
+    platform::ThreadHandle hThread =
+        platform::ThreadCreate(ThreadProcedure, this, true, &uiId, ReleaseThreadReference);
     if (!hThread)
     {
-        Logger::SystemError(SOURCE_NAME, 125, "CreateThread", platform::GetLastError());
+        Logger::SystemError(SOURCE_NAME, 125, "CreateThread", platform::ErrorGetLast());
         Logger::LogError(0, 0, "Failed to create the thread\n");
         return false;
     }
@@ -138,7 +145,7 @@ bool SystemThread::CreateSystemThread(bool bSuspended)
     {
         IncRefCount();
         m_bThreadReference.store(true);
-        platform::ResumeThread(hThread);
+        platform::ThreadResume(hThread);
     }
     return true;
 }
@@ -180,7 +187,7 @@ std::uint32_t SystemThread::ThreadProcedure(void* pvThread)
     const ThreadReference kReference{pkThread};
     const unsigned int uiResult = pkThread->ThreadMain();
     // The thread's own id: the creator may already have closed the handle and cleared m_uiId.
-    Logger::Log(0, 2, "Thread %i returned %i @ %0.3f\n", static_cast<int>(platform::GetCurrentThreadId()),
+    Logger::Log(0, 2, "Thread %i returned %i @ %0.3f\n", static_cast<int>(platform::ThreadCurrentId()),
                 static_cast<int>(uiResult), static_cast<double>(TimeServer::GetRealTime()));
     return uiResult;
 }
@@ -189,7 +196,7 @@ void SystemThread::DestroySystemThread()
 {
     if (!m_hThread)
         return;
-    if (m_uiId == platform::GetCurrentThreadId())
+    if (m_uiId == platform::ThreadCurrentId())
     {
         Logger::LogError(0, 0, "SystemThread: Thread is calling its own DestroySystemThread-function!\n");
         return;
@@ -199,7 +206,7 @@ void SystemThread::DestroySystemThread()
 
 void SystemThread::CloseThread()
 {
-    platform::CloseThreadHandle(m_hThread);
+    platform::ThreadClose(AsThread(m_hThread));
     m_hThread = nullptr;
     m_uiId = 0;
 }

@@ -8,10 +8,10 @@ void DebugOutputCapture::Start()
 {
     if (m_bStarted)
         return;
-    m_bWasEnabled = platform::IsDebugOutputEnabled();
-    platform::EnableDebugOutput(false);
-    platform::SetDebugOutputHook(OnText, this);
-    platform::SetMessageBoxHook(OnMessageBox, this);
+    m_bWasEnabled = platform::DebugOutputIsEnabled();
+    platform::DebugOutputEnable(false);
+    platform::DebugOutputSetHook(OnText, this);
+    platform::MessageBoxSetHook(OnMessageBox, this);
     m_bStarted = true;
 }
 
@@ -19,9 +19,9 @@ void DebugOutputCapture::Stop()
 {
     if (!m_bStarted)
         return;
-    platform::SetDebugOutputHook(nullptr, nullptr);
-    platform::SetMessageBoxHook(nullptr, nullptr);
-    platform::EnableDebugOutput(m_bWasEnabled);
+    platform::DebugOutputSetHook(nullptr, nullptr);
+    platform::MessageBoxSetHook(nullptr, nullptr);
+    platform::DebugOutputEnable(m_bWasEnabled);
     m_bStarted = false;
 }
 

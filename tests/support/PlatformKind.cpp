@@ -8,6 +8,6 @@ bool IsPosixPlatform()
 {
     platform::OsVersionInfo kInfo = {};
     kInfo.uiOSVersionInfoSize = sizeof(kInfo);
-    return platform::GetVersionExA(&kInfo) && kInfo.uiPlatformId == platform::PLATFORM_POSIX;
+    return platform::SystemVersion(&kInfo) && kInfo.uiPlatformId == platform::PLATFORM_POSIX;
 }
 } // namespace korvo::test

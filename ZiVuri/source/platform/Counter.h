@@ -8,8 +8,8 @@
 namespace korvo::platform
 {
 // The counter now, in counts. False (with the last error set) when there is no such counter.
-ZIVURI_API bool QueryPerformanceCounter(std::int64_t* piCount);
+ZIVURI_API bool CounterQuery(std::int64_t* piCount);
 
 // Counts per second.
-ZIVURI_API bool QueryPerformanceFrequency(std::int64_t* piFrequency);
+ZIVURI_API bool CounterFrequency(std::int64_t* piFrequency);
 } // namespace korvo::platform

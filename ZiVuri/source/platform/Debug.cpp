@@ -24,7 +24,7 @@ std::atomic<MessageBoxHook> s_pfnMessageBoxHook{nullptr};
 std::atomic<void*> s_pvMessageBoxContext{nullptr};
 } // namespace
 
-void OutputDebugStringA(const char* pcText)
+void DebugOutput(const char* pcText)
 {
     if (!pcText)
         return;
@@ -34,7 +34,7 @@ void OutputDebugStringA(const char* pcText)
         WriteDebugText(pcText);
 }
 
-int MessageBoxA(const char* pcText, const char* pcCaption, std::uint32_t uiType)
+int MessageBoxShow(const char* pcText, const char* pcCaption, std::uint32_t uiType)
 {
     const char* pcShownText = pcText ? pcText : "";
     const char* pcShownCaption = pcCaption ? pcCaption : "Error";
@@ -43,26 +43,26 @@ int MessageBoxA(const char* pcText, const char* pcCaption, std::uint32_t uiType)
     // A switched-off channel shows no box either: a box waits for a person, which a tool or a test run lacks.
     if (s_bDebugOutputEnabled.load(std::memory_order_relaxed))
         ShowMessageBox(pcShownText, pcShownCaption, uiType);
-    return IDOK;
+    return MESSAGE_BOX_RESULT_OK;
 }
 
-void EnableDebugOutput(bool bEnable)
+void DebugOutputEnable(bool bEnable)
 {
     s_bDebugOutputEnabled.store(bEnable, std::memory_order_relaxed);
 }
 
-bool IsDebugOutputEnabled()
+bool DebugOutputIsEnabled()
 {
     return s_bDebugOutputEnabled.load(std::memory_order_relaxed);
 }
 
-void SetDebugOutputHook(DebugOutputHook pfnHook, void* pvContext)
+void DebugOutputSetHook(DebugOutputHook pfnHook, void* pvContext)
 {
     s_pvDebugOutputContext.store(pvContext, std::memory_order_release);
     s_pfnDebugOutputHook.store(pfnHook, std::memory_order_release);
 }
 
-void SetMessageBoxHook(MessageBoxHook pfnHook, void* pvContext)
+void MessageBoxSetHook(MessageBoxHook pfnHook, void* pvContext)
 {
     s_pvMessageBoxContext.store(pvContext, std::memory_order_release);
     s_pfnMessageBoxHook.store(pfnHook, std::memory_order_release);

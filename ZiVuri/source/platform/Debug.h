@@ -10,27 +10,27 @@ namespace korvo::platform
 {
 enum MessageBoxType : std::uint32_t
 {
-    MB_OK = 0x00000000u,
-    MB_ICONERROR = 0x00000010u,
+    MESSAGE_BOX_OK = 0x00000000u,
+    MESSAGE_BOX_ICON_ERROR = 0x00000010u,
 };
 
-constexpr int IDOK = 1;
+constexpr int MESSAGE_BOX_RESULT_OK = 1;
 
 // Watchers see every text and every message box, also while the output is switched off.
 using DebugOutputHook = void (*)(const char* pcText, void* pvContext);
 using MessageBoxHook = void (*)(const char* pcText, const char* pcCaption, std::uint32_t uiType,
                                 void* pvContext);
 
-ZIVURI_API void OutputDebugStringA(const char* pcText);
+ZIVURI_API void DebugOutput(const char* pcText);
 
-// Shows the text with its caption; returns IDOK once it has been shown.
-ZIVURI_API int MessageBoxA(const char* pcText, const char* pcCaption, std::uint32_t uiType);
+// Shows the text with its caption; returns MESSAGE_BOX_RESULT_OK once it has been shown.
+ZIVURI_API int MessageBoxShow(const char* pcText, const char* pcCaption, std::uint32_t uiType);
 
 // The switch for both channels: on at load unless the environment sets ZIVURI_DEBUG_OUTPUT=0.
-ZIVURI_API void EnableDebugOutput(bool bEnable);
-ZIVURI_API bool IsDebugOutputEnabled();
+ZIVURI_API void DebugOutputEnable(bool bEnable);
+ZIVURI_API bool DebugOutputIsEnabled();
 
 // Install or remove (null) the watchers. Change them only while no other thread writes.
-ZIVURI_API void SetDebugOutputHook(DebugOutputHook pfnHook, void* pvContext);
-ZIVURI_API void SetMessageBoxHook(MessageBoxHook pfnHook, void* pvContext);
+ZIVURI_API void DebugOutputSetHook(DebugOutputHook pfnHook, void* pvContext);
+ZIVURI_API void MessageBoxSetHook(MessageBoxHook pfnHook, void* pvContext);
 } // namespace korvo::platform

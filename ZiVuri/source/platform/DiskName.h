@@ -12,7 +12,7 @@ namespace korvo::platform
 // Copies to pcBuffer (uiSize bytes with the terminator) the name under which the system finds pcName:
 // the existing file or folder whatever the case it is written in, or, when only the last component is
 // missing, the found folder followed by that component as given, ready to be created. False, with the
-// last error set, when a folder on the way is missing (ERROR_PATH_NOT_FOUND), the system refuses to
-// look, the name does not fit (ERROR_FILENAME_EXCED_RANGE) or memory runs out (ERROR_NOT_ENOUGH_MEMORY).
+// last error set, when a folder on the way is missing (ERR_PATH_NOT_FOUND), the system refuses to
+// look, the name does not fit (ERR_FILENAME_EXCED_RANGE) or memory runs out (ERR_NOT_ENOUGH_MEMORY).
 ZIVURI_API bool GetDiskName(const char* pcName, char* pcBuffer, std::uint32_t uiSize);
 } // namespace korvo::platform

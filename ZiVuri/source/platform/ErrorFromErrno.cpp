@@ -12,73 +12,73 @@ std::uint32_t ErrorFromErrno(int iErrno)
     switch (iErrno)
     {
     case 0:
-        return ERROR_SUCCESS;
+        return ERR_SUCCESS;
     case ENOENT:
-        return ERROR_FILE_NOT_FOUND;
+        return ERR_FILE_NOT_FOUND;
     case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
+        return ERR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-        return ERROR_ACCESS_DENIED;
+        return ERR_ACCESS_DENIED;
     case EBADF:
-        return ERROR_INVALID_HANDLE;
+        return ERR_INVALID_HANDLE;
     case ENOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
+        return ERR_NOT_ENOUGH_MEMORY;
     case EMFILE:
     case ENFILE:
-        return ERROR_TOO_MANY_OPEN_FILES;
+        return ERR_TOO_MANY_OPEN_FILES;
     case EEXIST:
-        return ERROR_ALREADY_EXISTS;
+        return ERR_ALREADY_EXISTS;
     case EINVAL:
-        return ERROR_INVALID_PARAMETER;
+        return ERR_INVALID_PARAMETER;
     case ENOSPC:
-        return ERROR_DISK_FULL;
+        return ERR_DISK_FULL;
     case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
+        return ERR_FILENAME_EXCED_RANGE;
     case ENOTEMPTY:
-        return ERROR_DIR_NOT_EMPTY;
+        return ERR_DIR_NOT_EMPTY;
     case EBUSY:
 #ifdef ETXTBSY
     case ETXTBSY:
 #endif
-        return ERROR_SHARING_VIOLATION;
+        return ERR_SHARING_VIOLATION;
     case EXDEV:
-        return ERROR_NOT_SAME_DEVICE;
+        return ERR_NOT_SAME_DEVICE;
     case ESPIPE:
-        return ERROR_SEEK;
+        return ERR_SEEK;
     case EPIPE:
-        return ERROR_BROKEN_PIPE;
+        return ERR_BROKEN_PIPE;
     case ENOSYS:
-        return ERROR_CALL_NOT_IMPLEMENTED;
+        return ERR_CALL_NOT_IMPLEMENTED;
 #ifdef ENOTSUP
     case ENOTSUP:
-        return ERROR_NOT_SUPPORTED;
+        return ERR_NOT_SUPPORTED;
 #endif
 #ifdef ETIMEDOUT
     case ETIMEDOUT:
-        return ERROR_TIMEOUT;
+        return ERR_TIMEOUT;
 #endif
     case EFAULT:
-        return ERROR_NOACCESS;
+        return ERR_NOACCESS;
     case ESRCH:
-        return ERROR_INVALID_HANDLE;
+        return ERR_INVALID_HANDLE;
     case EDEADLK:
-        return ERROR_LOCK_VIOLATION;
+        return ERR_LOCK_VIOLATION;
 #ifdef ELOOP
     case ELOOP:
-        return ERROR_CANT_RESOLVE_FILENAME;
+        return ERR_CANT_RESOLVE_FILENAME;
 #endif
     default:
-        return ERROR_GEN_FAILURE;
+        return ERR_GEN_FAILURE;
     }
 }
 
-std::uint32_t SetLastErrorFromErrno()
+std::uint32_t ErrorSetLastFromErrno()
 {
     const std::uint32_t uiError = ErrorFromErrno(errno);
-    SetLastError(uiError);
+    ErrorSetLast(uiError);
     return uiError;
 }
 } // namespace korvo::platform

@@ -32,7 +32,7 @@ enum FileShareBits : std::uint32_t
 
 enum FileDisposition : std::uint32_t
 {
-    DISPOSITION_CREATE_NEW = 1,        // fails with ERROR_FILE_EXISTS when the file exists
+    DISPOSITION_CREATE_NEW = 1,        // fails with ERR_FILE_EXISTS when the file exists
     DISPOSITION_CREATE_ALWAYS = 2,     // creates or truncates
     DISPOSITION_OPEN_EXISTING = 3,     // fails when the file does not exist
     DISPOSITION_OPEN_ALWAYS = 4,       // opens or creates
@@ -53,9 +53,9 @@ enum SeekOrigin : std::uint32_t
     SEEK_ORIGIN_END = 2,
 };
 
-// Opens or creates a file. A folder cannot be opened (ERROR_ACCESS_DENIED); an open that conflicts with
-// the sharing of a handle already open on the same file fails with ERROR_SHARING_VIOLATION. A missing
-// parent folder is ERROR_PATH_NOT_FOUND, a missing file ERROR_FILE_NOT_FOUND. Returns INVALID_FILE_HANDLE
+// Opens or creates a file. A folder cannot be opened (ERR_ACCESS_DENIED); an open that conflicts with
+// the sharing of a handle already open on the same file fails with ERR_SHARING_VIOLATION. A missing
+// parent folder is ERR_PATH_NOT_FOUND, a missing file ERR_FILE_NOT_FOUND. Returns INVALID_FILE_HANDLE
 // on failure.
 ZIVURI_API FileHandle FileOpen(const char* pcName, std::uint32_t uiAccess, std::uint32_t uiShare,
                                std::uint32_t uiDisposition, std::uint32_t uiHints);
@@ -67,7 +67,7 @@ ZIVURI_API bool FileRead(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes
 ZIVURI_API bool FileWrite(FileHandle hFile, const void* pvBuffer, std::uint32_t uiBytes,
                           std::uint32_t* puiWritten);
 
-// Moves the file position; a position before the start fails with ERROR_NEGATIVE_SEEK. piNewPosition
+// Moves the file position; a position before the start fails with ERR_NEGATIVE_SEEK. piNewPosition
 // may be null.
 ZIVURI_API bool FileSeek(FileHandle hFile, std::int64_t iDistance, std::uint32_t uiOrigin,
                          std::int64_t* piNewPosition);
@@ -84,13 +84,11 @@ ZIVURI_API bool FileWriteAt(FileHandle hFile, std::uint64_t uiOffset, const void
 // True where overlapped transfers need no check of the system's version (they always work here).
 ZIVURI_API bool OverlappedTransfersAlwaysPossible();
 
-using EventHandle = void*;
-
 // The record of one overlapped transfer (see Overlapped.h).
 using Overlapped = korvo::Overlapped;
 
 // Start a positioned transfer of kOverlapped's offset. True when it completed at once; false with the last
-// error ERROR_IO_PENDING when it runs on; false with another error when it could not start. Starting
+// error ERR_IO_PENDING when it runs on; false with another error when it could not start. Starting
 // resets the record's event, which is signalled at completion. Where the
 // platform has no overlapped transfers they complete at start, so they never report pending.
 ZIVURI_API bool FileReadOverlapped(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes,
@@ -99,23 +97,7 @@ ZIVURI_API bool FileWriteOverlapped(FileHandle hFile, const void* pvBuffer, std:
                                     Overlapped& kOverlapped);
 
 // The outcome of a started transfer: true with the byte count once it has completed; false with
-// ERROR_IO_INCOMPLETE when it still runs and bWait is false; false with the transfer's error when it failed.
+// ERR_IO_INCOMPLETE when it still runs and bWait is false; false with the transfer's error when it failed.
 ZIVURI_API bool FileGetOverlappedResult(FileHandle hFile, Overlapped& kOverlapped,
                                         std::uint32_t* puiTransferred, bool bWait);
-
-enum WaitResult : std::uint32_t
-{
-    WAIT_RESULT_SIGNALLED = 0,
-    WAIT_RESULT_TIMEOUT = 258,
-    WAIT_RESULT_FAILED = 0xFFFFFFFFu,
-};
-
-constexpr std::uint32_t WAIT_FOREVER = 0xFFFFFFFFu;
-
-// Events that signal the completion of overlapped transfers. EventCreate returns null on failure.
-ZIVURI_API EventHandle EventCreate(bool bManualReset, bool bInitiallySignalled);
-ZIVURI_API bool EventClose(EventHandle hEvent);
-ZIVURI_API bool EventSet(EventHandle hEvent);
-ZIVURI_API bool EventReset(EventHandle hEvent);
-ZIVURI_API std::uint32_t EventWait(EventHandle hEvent, std::uint32_t uiMilliseconds);
 } // namespace korvo::platform

@@ -7,8 +7,8 @@
 
 // Questions and changes about files and folders by name: attributes and times, delete, copy, folder
 // creation. Names are Windows names ('\' or '/', letter case not significant). Every failing call sets the
-// thread's last error (platform/Error.h): a missing parent folder is ERROR_PATH_NOT_FOUND, a missing last
-// component ERROR_FILE_NOT_FOUND.
+// thread's last error (platform/Error.h): a missing parent folder is ERR_PATH_NOT_FOUND, a missing last
+// component ERR_FILE_NOT_FOUND.
 namespace korvo::platform
 {
 enum FileAttributeBits : std::uint32_t
@@ -32,24 +32,24 @@ struct FileAttributeData
 };
 
 // Attributes, times and size of a file or folder; false (output untouched) when it cannot be read.
-ZIVURI_API bool GetFileAttributeData(const char* pcName, FileAttributeData& kData);
+ZIVURI_API bool FileGetAttributeData(const char* pcName, FileAttributeData& kData);
 // The attribute bits alone; INVALID_ATTRIBUTES on failure.
-ZIVURI_API std::uint32_t GetFileAttributeBits(const char* pcName);
+ZIVURI_API std::uint32_t FileGetAttributes(const char* pcName);
 // Sets the times that are not null; a creation time is kept where the file system cannot set it.
-ZIVURI_API bool SetFileTimes(const char* pcName, const FILETIME* pkCreation, const FILETIME* pkLastAccess,
+ZIVURI_API bool FileSetTimes(const char* pcName, const FILETIME* pkCreation, const FILETIME* pkLastAccess,
                              const FILETIME* pkLastWrite);
 
-// Deletes a file. A folder, a read-only file (ERROR_ACCESS_DENIED) or a file held open without delete
-// sharing (ERROR_SHARING_VIOLATION) is not deleted.
+// Deletes a file. A folder, a read-only file (ERR_ACCESS_DENIED) or a file held open without delete
+// sharing (ERR_SHARING_VIOLATION) is not deleted.
 ZIVURI_API bool FileDelete(const char* pcName);
 
 // Copies contents, last-write time and read-only attribute of pcExisting to pcNew. With bFailIfExists an
-// existing pcNew fails with ERROR_FILE_EXISTS; a copy onto the source itself fails with
-// ERROR_SHARING_VIOLATION. A copy that fails part-way leaves no partial pcNew behind.
+// existing pcNew fails with ERR_FILE_EXISTS; a copy onto the source itself fails with
+// ERR_SHARING_VIOLATION. A copy that fails part-way leaves no partial pcNew behind.
 ZIVURI_API bool FileCopy(const char* pcExisting, const char* pcNew, bool bFailIfExists);
 
-// Creates a folder and every missing folder above it; returns ERROR_SUCCESS or the error code (also set as
-// the last error). The name must be rooted (ERROR_BAD_PATHNAME otherwise); an existing file or folder of
-// that name gives ERROR_ALREADY_EXISTS.
+// Creates a folder and every missing folder above it; returns ERR_SUCCESS or the error code (also set as
+// the last error). The name must be rooted (ERR_BAD_PATHNAME otherwise); an existing file or folder of
+// that name gives ERR_ALREADY_EXISTS.
 ZIVURI_API std::uint32_t FolderCreate(const char* pcPath);
 } // namespace korvo::platform

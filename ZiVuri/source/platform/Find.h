@@ -18,10 +18,10 @@ using FindHandle = void*;
 inline FindHandle const INVALID_FIND_HANDLE = reinterpret_cast<FindHandle>(~std::uintptr_t{0});
 
 // Starts an enumeration of pcPattern (a folder, a separator and the pattern) and fills kData with the
-// first entry. Fails with ERROR_PATH_NOT_FOUND when the folder does not exist and ERROR_FILE_NOT_FOUND when
+// first entry. Fails with ERR_PATH_NOT_FOUND when the folder does not exist and ERR_FILE_NOT_FOUND when
 // nothing matches.
 ZIVURI_API FindHandle FindFirstEntry(const char* pcPattern, FindData& kData);
-// The next entry; false with ERROR_NO_MORE_FILES after the last.
+// The next entry; false with ERR_NO_MORE_FILES after the last.
 ZIVURI_API bool FindNextEntry(FindHandle hFind, FindData& kData);
 ZIVURI_API bool FindCloseSearch(FindHandle hFind);
 

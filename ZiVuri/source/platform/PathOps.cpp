@@ -121,7 +121,7 @@ template <class Char> bool Store(Char* pcDst, const Char* pcResult, std::size_t 
 {
     if (uiLength >= PATH_BUFFER_SIZE)
     {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        ErrorSetLast(ERR_FILENAME_EXCED_RANGE);
         return false;
     }
     std::memmove(pcDst, pcResult, (uiLength + 1) * sizeof(Char));
@@ -132,12 +132,12 @@ template <class Char> bool Canonicalize(Char* pcDst, const Char* pcSrc)
 {
     if (!pcDst || !pcSrc)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return false;
     }
     if (Length(pcSrc) >= PATH_BUFFER_SIZE)
     {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        ErrorSetLast(ERR_FILENAME_EXCED_RANGE);
         return false;
     }
     Char acResult[PATH_BUFFER_SIZE + 2];
@@ -148,7 +148,7 @@ template <class Char> bool Append(Char* pcPath, const Char* pcMore)
 {
     if (!pcPath || !pcMore)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return false;
     }
     if (HasDrive(pcMore) || IsNetworkName(pcMore))
@@ -161,7 +161,7 @@ template <class Char> bool Append(Char* pcPath, const Char* pcMore)
     const std::size_t uiJoined = uiPath + (bSeparator ? 1 : 0) + uiMore;
     if (uiPath >= PATH_BUFFER_SIZE || uiJoined >= 2 * PATH_BUFFER_SIZE)
     {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        ErrorSetLast(ERR_FILENAME_EXCED_RANGE);
         return false;
     }
     Char acJoined[2 * PATH_BUFFER_SIZE];
@@ -211,12 +211,12 @@ template <class Char> bool RelativeTo(Char* pcOut, const Char* pcFrom, bool bFro
     SplitPath<Char> kTo;
     if (!pcOut || !pcFrom || !pcTo || !Split(pcFrom, kFrom) || !Split(pcTo, kTo))
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return false;
     }
     if (!EqualsNoCase(kFrom.kRoot.c_str(), kTo.kRoot.c_str()))
     {
-        SetLastError(ERROR_NOT_SAME_DEVICE);
+        ErrorSetLast(ERR_NOT_SAME_DEVICE);
         return false;
     }
     if (!bFromIsFolder && !kFrom.kComponents.empty())

@@ -7,7 +7,7 @@
 // String operations on Windows path names, the same on every platform: '\' and '/' both separate, results
 // use '\'. A name is rooted when it has a drive ("X:") or begins with a separator; "\\server\share" is a
 // network root that '..' cannot climb out of. Buffers hold PATH_BUFFER_SIZE characters including the
-// terminator; a result that would not fit fails with ERROR_FILENAME_EXCED_RANGE and leaves the output as
+// terminator; a result that would not fit fails with ERR_FILENAME_EXCED_RANGE and leaves the output as
 // it was.
 namespace korvo::platform
 {
@@ -28,14 +28,14 @@ ZIVURI_API bool AppendPath(wchar_t* pwcPath, const wchar_t* pwcMore);
 
 // The relative name that leads from pFrom (a folder, or a file when bFromIsFolder is false, whose folder
 // is taken) to pTo: "." when they name the same folder, ".\x" inside it, "..\x" above it. Components
-// compare without regard to letter case; names on different roots fail with ERROR_NOT_SAME_DEVICE.
+// compare without regard to letter case; names on different roots fail with ERR_NOT_SAME_DEVICE.
 ZIVURI_API bool RelativePathTo(char* pcOut, const char* pcFrom, bool bFromIsFolder, const char* pcTo);
 ZIVURI_API bool RelativePathTo(wchar_t* pwcOut, const wchar_t* pwcFrom, bool bFromIsFolder,
                                const wchar_t* pwcTo);
 
 // Converts a name from the system's multi-byte form (UTF-8 here) into pwcOut of uiSize characters. Returns
-// the characters written without the terminator; 0 with ERROR_INSUFFICIENT_BUFFER when it does not fit or
-// ERROR_NO_UNICODE_TRANSLATION when it is not valid text.
+// the characters written without the terminator; 0 with ERR_INSUFFICIENT_BUFFER when it does not fit or
+// ERR_NO_UNICODE_TRANSLATION when it is not valid text.
 ZIVURI_API std::uint32_t WidenPath(wchar_t* pwcOut, std::uint32_t uiSize, const char* pcIn);
 
 // True when the name has a drive or begins with a separator.

@@ -21,7 +21,7 @@ ZIVURI_API std::uint32_t ProfileGetString(const char* pcSection, const char* pcK
 // line stays as it was. A null pcValue removes the key, a null pcKey the whole section. The file is
 // replaced as a whole (written to a temporary file beside it, flushed and renamed over it), so a failure
 // leaves the old file intact. A name or value that would break the line structure (a line break, a key
-// with '=' or beginning with '[' or ';', a section name with ']') is refused with ERROR_INVALID_PARAMETER.
+// with '=' or beginning with '[' or ';', a section name with ']') is refused with ERR_INVALID_PARAMETER.
 ZIVURI_API bool ProfileWriteString(const char* pcSection, const char* pcKey, const char* pcValue,
                                    const char* pcFile);
 } // namespace korvo::platform

@@ -28,11 +28,11 @@ struct OsVersionInfo
 // Windows processor architecture codes.
 enum ProcessorArchitecture : std::uint16_t
 {
-    PROCESSOR_ARCHITECTURE_INTEL = 0,
-    PROCESSOR_ARCHITECTURE_IA64 = 6,
-    PROCESSOR_ARCHITECTURE_AMD64 = 9,
-    PROCESSOR_ARCHITECTURE_ARM64 = 12,
-    PROCESSOR_ARCHITECTURE_UNKNOWN = 0xFFFF,
+    CPU_ARCHITECTURE_INTEL = 0,
+    CPU_ARCHITECTURE_IA64 = 6,
+    CPU_ARCHITECTURE_AMD64 = 9,
+    CPU_ARCHITECTURE_ARM64 = 12,
+    CPU_ARCHITECTURE_UNKNOWN = 0xFFFF,
 };
 
 struct SystemInfo
@@ -45,17 +45,17 @@ struct SystemInfo
 // Windows processor feature numbers.
 enum ProcessorFeature : std::uint32_t
 {
-    PF_MMX_INSTRUCTIONS_AVAILABLE = 3,
-    PF_XMMI_INSTRUCTIONS_AVAILABLE = 6,
-    PF_3DNOW_INSTRUCTIONS_AVAILABLE = 7,
-    PF_XMMI64_INSTRUCTIONS_AVAILABLE = 10,
+    CPU_FEATURE_MMX = 3,
+    CPU_FEATURE_XMMI = 6,
+    CPU_FEATURE_3DNOW = 7,
+    CPU_FEATURE_XMMI64 = 10,
 };
 
-// Fills the record; its size field must be 148 (else ERROR_INSUFFICIENT_BUFFER). On POSIX the platform id
+// Fills the record; its size field must be 148 (else ERR_INSUFFICIENT_BUFFER). On POSIX the platform id
 // is PLATFORM_POSIX and the version that of the kernel.
-ZIVURI_API bool GetVersionExA(OsVersionInfo* pkInfo);
+ZIVURI_API bool SystemVersion(OsVersionInfo* pkInfo);
 
-ZIVURI_API void GetSystemInfo(SystemInfo* pkInfo);
+ZIVURI_API void SystemGetInfo(SystemInfo* pkInfo);
 
-ZIVURI_API bool IsProcessorFeaturePresent(std::uint32_t uiFeature);
+ZIVURI_API bool SystemHasCpuFeature(std::uint32_t uiFeature);
 } // namespace korvo::platform

@@ -5,12 +5,12 @@
 
 namespace korvo::platform
 {
-// Registers the function that answers GetClientRect where the platform has no windows (null removes
+// Registers the function that answers WindowClientRect where the platform has no windows (null removes
 // it). Where the system has windows it answers itself and the provider is not asked.
-ZIVURI_API void SetClientRectProvider(ClientRectProvider pfnProvider);
-ZIVURI_API ClientRectProvider GetClientRectProvider();
+ZIVURI_API void WindowSetClientRectProvider(ClientRectProvider pfnProvider);
+ZIVURI_API ClientRectProvider WindowGetClientRectProvider();
 
 // The client rectangle of a window. False with the last error set when there is no answer:
-// ERROR_CALL_NOT_IMPLEMENTED without a provider, ERROR_INVALID_WINDOW_HANDLE when it refuses the window.
-ZIVURI_API bool GetClientRect(HWND hWnd, RECT& kClientRect);
+// ERR_CALL_NOT_IMPLEMENTED without a provider, ERR_INVALID_WINDOW_HANDLE when it refuses the window.
+ZIVURI_API bool WindowClientRect(HWND hWnd, RECT& kClientRect);
 } // namespace korvo::platform

@@ -11,34 +11,34 @@ namespace
 constexpr std::int64_t NANOSECONDS_PER_SECOND = 1000000000;
 }
 
-bool QueryPerformanceCounter(std::int64_t* piCount)
+bool CounterQuery(std::int64_t* piCount)
 {
     timespec kNow;
     if (!piCount)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return false;
     }
     if (clock_gettime(CLOCK_MONOTONIC, &kNow) != 0)
     {
-        SetLastErrorFromErrno();
+        ErrorSetLastFromErrno();
         return false;
     }
     *piCount = static_cast<std::int64_t>(kNow.tv_sec) * NANOSECONDS_PER_SECOND + kNow.tv_nsec;
     return true;
 }
 
-bool QueryPerformanceFrequency(std::int64_t* piFrequency)
+bool CounterFrequency(std::int64_t* piFrequency)
 {
     timespec kResolution;
     if (!piFrequency)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return false;
     }
     if (clock_getres(CLOCK_MONOTONIC, &kResolution) != 0)
     {
-        SetLastErrorFromErrno();
+        ErrorSetLastFromErrno();
         return false;
     }
     *piFrequency = NANOSECONDS_PER_SECOND;

@@ -121,15 +121,15 @@ public:
     };
 
     // Finds kName in the folder kFolder; sets *pkFolderStat to the folder's record. False when the folder
-    // cannot be read (ERROR_PATH_NOT_FOUND or the system's error in *puiError) or has no such entry.
+    // cannot be read (ERR_PATH_NOT_FOUND or the system's error in *puiError) or has no such entry.
     bool FindInFolder(const std::string& kFolder, const std::string& kName, std::string& kFound,
                       struct stat* pkFolderStat, std::uint32_t* puiError)
     {
-        *puiError = ERROR_SUCCESS;
+        *puiError = ERR_SUCCESS;
         const std::string kOpen = kFolder.empty() ? std::string(".") : kFolder;
         if (stat(kOpen.c_str(), pkFolderStat) != 0 || !S_ISDIR(pkFolderStat->st_mode))
         {
-            *puiError = (errno == EACCES) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+            *puiError = (errno == EACCES) ? ERR_ACCESS_DENIED : ERR_PATH_NOT_FOUND;
             return false;
         }
         {
@@ -299,12 +299,12 @@ bool IsDriveName(const char* pcName)
 std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved)
 {
     if (!pcName)
-        return ERROR_INVALID_PARAMETER;
+        return ERR_INVALID_PARAMETER;
     if (!*pcName || IsDriveName(pcName))
-        return ERROR_PATH_NOT_FOUND;
+        return ERR_PATH_NOT_FOUND;
     kResolved.kPath = NormaliseName(pcName);
     if (stat(kResolved.kPath.c_str(), &kResolved.kStat) == 0)
-        return ERROR_SUCCESS;
+        return ERR_SUCCESS;
     if (errno != ENOENT && errno != ENOTDIR)
         return ErrorFromErrno(errno);
 
@@ -313,7 +313,7 @@ std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved)
     const bool bRooted = kNormal[0] == '/';
     const std::vector<std::string> kComponents = SplitComponents(kNormal.c_str());
     if (kComponents.empty())
-        return ERROR_PATH_NOT_FOUND;
+        return ERR_PATH_NOT_FOUND;
     DiskCache& kCache = GetCache();
     std::size_t uiStart = kComponents.size() - 1;
     std::string kPath;
@@ -330,24 +330,24 @@ std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved)
         const bool bLast = i + 1 == kComponents.size();
         std::string kFound;
         struct stat kFolderStat;
-        std::uint32_t uiError = ERROR_SUCCESS;
+        std::uint32_t uiError = ERR_SUCCESS;
         const bool bFound = kCache.FindInFolder(kPath, kComponents[i], kFound, &kFolderStat, &uiError);
-        if (uiError != ERROR_SUCCESS)
+        if (uiError != ERR_SUCCESS)
             return uiError;
         if (i > 0)
             kCache.RememberFolder(Prefix(kComponents, i, bRooted), kPath, kFolderStat);
         if (!bFound)
         {
             if (!bLast)
-                return ERROR_PATH_NOT_FOUND;
+                return ERR_PATH_NOT_FOUND;
             kResolved.kPath = JoinPath(kPath, kComponents[i]);
-            return ERROR_FILE_NOT_FOUND;
+            return ERR_FILE_NOT_FOUND;
         }
         kPath = JoinPath(kPath, kFound);
     }
     kResolved.kPath = kPath;
     if (stat(kPath.c_str(), &kResolved.kStat) != 0)
-        return errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
-    return ERROR_SUCCESS;
+        return errno == ENOTDIR ? ERR_PATH_NOT_FOUND : ERR_FILE_NOT_FOUND;
+    return ERR_SUCCESS;
 }
 } // namespace korvo::platform::posix

@@ -18,10 +18,10 @@ struct ResolvedName
     struct stat kStat; // valid when the name exists
 };
 
-// Finds the name on disk. Returns ERROR_SUCCESS when it exists (kPath names it, kStat describes it);
-// ERROR_FILE_NOT_FOUND when every folder on the way exists but the last component does not (kPath is
+// Finds the name on disk. Returns ERR_SUCCESS when it exists (kPath names it, kStat describes it);
+// ERR_FILE_NOT_FOUND when every folder on the way exists but the last component does not (kPath is
 // then the existing folder followed by the last component as given, ready to be created);
-// ERROR_PATH_NOT_FOUND when a folder on the way is missing or is not a folder; another code when the
+// ERR_PATH_NOT_FOUND when a folder on the way is missing or is not a folder; another code when the
 // system refuses to look (access denied). A name with a drive letter is a path that is not found.
 std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved);
 

@@ -7,20 +7,20 @@ namespace korvo::platform
 {
 namespace
 {
-thread_local std::uint32_t t_uiLastError = ERROR_SUCCESS;
+thread_local std::uint32_t t_uiLastError = ERR_SUCCESS;
 } // namespace
 
-std::uint32_t GetLastError()
+std::uint32_t ErrorGetLast()
 {
     return t_uiLastError;
 }
 
-void SetLastError(std::uint32_t uiError)
+void ErrorSetLast(std::uint32_t uiError)
 {
     t_uiLastError = uiError;
 }
 
-std::size_t GetErrorText(std::uint32_t uiError, char* pcBuffer, std::size_t uiSize)
+std::size_t ErrorGetText(std::uint32_t uiError, char* pcBuffer, std::size_t uiSize)
 {
     if (!pcBuffer || uiSize == 0)
         return 0;

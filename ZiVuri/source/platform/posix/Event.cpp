@@ -1,5 +1,5 @@
+#include "platform/Event.h"
 #include "platform/Error.h"
-#include "platform/File.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -29,7 +29,7 @@ EventHandle EventCreate(bool bManualReset, bool bInitiallySignalled)
     Event* pkEvent = new (std::nothrow) Event;
     if (!pkEvent)
     {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        ErrorSetLast(ERR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     pkEvent->bManualReset = bManualReset;
@@ -41,7 +41,7 @@ bool EventClose(EventHandle hEvent)
 {
     if (!hEvent)
     {
-        SetLastError(ERROR_INVALID_HANDLE);
+        ErrorSetLast(ERR_INVALID_HANDLE);
         return false;
     }
     delete ToEvent(hEvent);
@@ -53,7 +53,7 @@ bool EventSet(EventHandle hEvent)
     Event* pkEvent = ToEvent(hEvent);
     if (!pkEvent)
     {
-        SetLastError(ERROR_INVALID_HANDLE);
+        ErrorSetLast(ERR_INVALID_HANDLE);
         return false;
     }
     {
@@ -69,7 +69,7 @@ bool EventReset(EventHandle hEvent)
     Event* pkEvent = ToEvent(hEvent);
     if (!pkEvent)
     {
-        SetLastError(ERROR_INVALID_HANDLE);
+        ErrorSetLast(ERR_INVALID_HANDLE);
         return false;
     }
     std::lock_guard<std::mutex> kLock(pkEvent->kMutex);
@@ -82,7 +82,7 @@ std::uint32_t EventWait(EventHandle hEvent, std::uint32_t uiMilliseconds)
     Event* pkEvent = ToEvent(hEvent);
     if (!pkEvent)
     {
-        SetLastError(ERROR_INVALID_HANDLE);
+        ErrorSetLast(ERR_INVALID_HANDLE);
         return WAIT_RESULT_FAILED;
     }
     std::unique_lock<std::mutex> kLock(pkEvent->kMutex);

@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include "platform/Error.h"
+#include "platform/Event.h"
 #include "platform/posix/DiskName.h"
 #include "platform/posix/ShareTable.h"
 
@@ -28,13 +29,13 @@ FileHandle ToHandle(int iFd)
 
 bool Fail(std::uint32_t uiError)
 {
-    SetLastError(uiError);
+    ErrorSetLast(uiError);
     return false;
 }
 
 FileHandle FailOpen(std::uint32_t uiError)
 {
-    SetLastError(uiError);
+    ErrorSetLast(uiError);
     return INVALID_FILE_HANDLE;
 }
 
@@ -42,7 +43,7 @@ FileHandle FailOpen(std::uint32_t uiError)
 std::uint32_t TransferError(int iFd)
 {
     if (errno == EBADF && iFd >= 0 && fcntl(iFd, F_GETFD) != -1)
-        return ERROR_ACCESS_DENIED;
+        return ERR_ACCESS_DENIED;
     return ErrorFromErrno(errno);
 }
 
@@ -148,7 +149,7 @@ std::uint64_t OverlappedOffset(const Overlapped& kOverlapped)
 // A transfer that starts clears its event, so that a wait sees this transfer's completion.
 void StartOverlapped(Overlapped& kOverlapped)
 {
-    kOverlapped.uiStatus = ERROR_IO_PENDING;
+    kOverlapped.uiStatus = ERR_IO_PENDING;
     kOverlapped.uiTransferred = 0;
     if (kOverlapped.hEvent)
         EventReset(kOverlapped.hEvent);
@@ -164,11 +165,11 @@ bool CompleteOverlapped(Overlapped& kOverlapped, std::int64_t iTransferred, int 
         kOverlapped.uiTransferred = 0;
         return Fail(uiError);
     }
-    kOverlapped.uiStatus = ERROR_SUCCESS;
+    kOverlapped.uiStatus = ERR_SUCCESS;
     kOverlapped.uiTransferred = static_cast<std::uintptr_t>(iTransferred);
     if (kOverlapped.hEvent)
         EventSet(kOverlapped.hEvent);
-    SetLastError(ERROR_SUCCESS);
+    ErrorSetLast(ERR_SUCCESS);
     return true;
 }
 } // namespace
@@ -178,35 +179,35 @@ FileHandle FileOpen(const char* pcName, std::uint32_t uiAccess, std::uint32_t ui
 {
     if (uiDisposition < DISPOSITION_CREATE_NEW || uiDisposition > DISPOSITION_TRUNCATE_EXISTING ||
         (uiDisposition == DISPOSITION_TRUNCATE_EXISTING && !(uiAccess & FILE_ACCESS_WRITE)))
-        return FailOpen(ERROR_INVALID_PARAMETER);
+        return FailOpen(ERR_INVALID_PARAMETER);
 
     posix::ResolvedName kName;
     const std::uint32_t uiFound = posix::ResolveName(pcName, kName);
-    if (uiFound == ERROR_SUCCESS && uiDisposition == DISPOSITION_CREATE_NEW)
-        return FailOpen(ERROR_FILE_EXISTS);
-    if (uiFound == ERROR_SUCCESS && S_ISDIR(kName.kStat.st_mode))
-        return FailOpen(ERROR_ACCESS_DENIED);
-    if (uiFound != ERROR_SUCCESS && !(uiFound == ERROR_FILE_NOT_FOUND && WantsCreate(uiDisposition)))
+    if (uiFound == ERR_SUCCESS && uiDisposition == DISPOSITION_CREATE_NEW)
+        return FailOpen(ERR_FILE_EXISTS);
+    if (uiFound == ERR_SUCCESS && S_ISDIR(kName.kStat.st_mode))
+        return FailOpen(ERR_ACCESS_DENIED);
+    if (uiFound != ERR_SUCCESS && !(uiFound == ERR_FILE_NOT_FOUND && WantsCreate(uiDisposition)))
         return FailOpen(uiFound);
 
-    const int iFd = OpenDescriptor(kName.kPath, OpenFlags(uiAccess), uiFound != ERROR_SUCCESS,
+    const int iFd = OpenDescriptor(kName.kPath, OpenFlags(uiAccess), uiFound != ERR_SUCCESS,
                                    uiDisposition != DISPOSITION_CREATE_NEW);
     if (iFd < 0)
-        return FailOpen(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
+        return FailOpen(errno == EEXIST ? ERR_FILE_EXISTS : ErrorFromErrno(errno));
 
     struct stat kStat;
     if (fstat(iFd, &kStat) != 0 || S_ISDIR(kStat.st_mode))
     {
         close(iFd);
-        return FailOpen(ERROR_ACCESS_DENIED);
+        return FailOpen(ERR_ACCESS_DENIED);
     }
     // Sharing is checked before anything is truncated, so a refused opener destroys nothing.
     if (!posix::ShareTableAdd(iFd, kStat.st_dev, kStat.st_ino, uiAccess, uiShare))
     {
         close(iFd);
-        return FailOpen(ERROR_SHARING_VIOLATION);
+        return FailOpen(ERR_SHARING_VIOLATION);
     }
-    if (uiFound == ERROR_SUCCESS && WantsTruncate(uiDisposition) && ftruncate(iFd, 0) != 0)
+    if (uiFound == ERR_SUCCESS && WantsTruncate(uiDisposition) && ftruncate(iFd, 0) != 0)
     {
         const std::uint32_t uiError = ErrorFromErrno(errno);
         posix::ShareTableRemove(iFd);
@@ -215,8 +216,7 @@ FileHandle FileOpen(const char* pcName, std::uint32_t uiAccess, std::uint32_t ui
     }
     ApplyHints(iFd, uiHints);
     // Like Windows, an open that found an existing file where it could have created one says so.
-    SetLastError(uiFound == ERROR_SUCCESS && WantsCreate(uiDisposition) ? ERROR_ALREADY_EXISTS
-                                                                        : ERROR_SUCCESS);
+    ErrorSetLast(uiFound == ERR_SUCCESS && WantsCreate(uiDisposition) ? ERR_ALREADY_EXISTS : ERR_SUCCESS);
     return ToHandle(iFd);
 }
 
@@ -224,7 +224,7 @@ bool FileClose(FileHandle hFile)
 {
     const int iFd = ToDescriptor(hFile);
     if (iFd < 0 || fcntl(iFd, F_GETFD) == -1)
-        return Fail(ERROR_INVALID_HANDLE);
+        return Fail(ERR_INVALID_HANDLE);
     posix::ShareTableRemove(iFd);
     if (close(iFd) != 0 && errno != EINTR)
         return Fail(ErrorFromErrno(errno));
@@ -241,7 +241,7 @@ bool FileRead(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes, std::uint
         return FailTransfer(iFd);
     if (puiRead)
         *puiRead = static_cast<std::uint32_t>(iRead);
-    SetLastError(ERROR_SUCCESS);
+    ErrorSetLast(ERR_SUCCESS);
     return true;
 }
 
@@ -255,7 +255,7 @@ bool FileWrite(FileHandle hFile, const void* pvBuffer, std::uint32_t uiBytes, st
         return FailTransfer(iFd);
     if (puiWritten)
         *puiWritten = static_cast<std::uint32_t>(iWritten);
-    SetLastError(ERROR_SUCCESS);
+    ErrorSetLast(ERR_SUCCESS);
     return true;
 }
 
@@ -264,12 +264,12 @@ bool FileSeek(FileHandle hFile, std::int64_t iDistance, std::uint32_t uiOrigin, 
     static constexpr int s_aiWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     const int iFd = ToDescriptor(hFile);
     if (iFd < 0)
-        return Fail(ERROR_INVALID_HANDLE);
+        return Fail(ERR_INVALID_HANDLE);
     if (uiOrigin > SEEK_ORIGIN_END)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return Fail(ERR_INVALID_PARAMETER);
     const off_t iPosition = lseek(iFd, static_cast<off_t>(iDistance), s_aiWhence[uiOrigin]);
     if (iPosition < 0)
-        return Fail(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno));
+        return Fail(errno == EINVAL ? ERR_NEGATIVE_SEEK : ErrorFromErrno(errno));
     if (piNewPosition)
         *piNewPosition = iPosition;
     return true;
@@ -345,14 +345,14 @@ bool FileGetOverlappedResult(FileHandle, Overlapped& kOverlapped, std::uint32_t*
 {
     if (puiTransferred)
         *puiTransferred = 0;
-    if (kOverlapped.uiStatus == ERROR_IO_PENDING)
+    if (kOverlapped.uiStatus == ERR_IO_PENDING)
     {
         if (!bWait || !kOverlapped.hEvent)
-            return Fail(ERROR_IO_INCOMPLETE);
+            return Fail(ERR_IO_INCOMPLETE);
         if (EventWait(kOverlapped.hEvent, WAIT_FOREVER) != WAIT_RESULT_SIGNALLED)
             return false;
     }
-    if (kOverlapped.uiStatus != ERROR_SUCCESS)
+    if (kOverlapped.uiStatus != ERR_SUCCESS)
         return Fail(static_cast<std::uint32_t>(kOverlapped.uiStatus));
     if (puiTransferred)
         *puiTransferred = static_cast<std::uint32_t>(kOverlapped.uiTransferred);

@@ -47,7 +47,7 @@ bool ReadFileInfo(int iFolderFd, const char* pcName, const char* pcShownName, Fi
         (!bLinkItself ||
          statx(iFolderFd, pcName, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &kStat) != 0))
     {
-        SetLastErrorFromErrno();
+        ErrorSetLastFromErrno();
         return false;
     }
     const bool bFolder = S_ISDIR(kStat.stx_mode);

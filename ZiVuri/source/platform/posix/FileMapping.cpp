@@ -21,19 +21,19 @@ const void* FileMapView(FileHandle hFile, std::uint64_t uiSize)
     const auto iFd = reinterpret_cast<std::intptr_t>(hFile);
     if (iFd < 0 || iFd > INT_MAX)
     {
-        SetLastError(ERROR_INVALID_HANDLE);
+        ErrorSetLast(ERR_INVALID_HANDLE);
         return nullptr;
     }
     if (uiSize == 0 || uiSize > SIZE_MAX)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return nullptr;
     }
     void* pvView =
         mmap(nullptr, static_cast<std::size_t>(uiSize), PROT_READ, MAP_SHARED, static_cast<int>(iFd), 0);
     if (pvView == MAP_FAILED)
     {
-        SetLastErrorFromErrno();
+        ErrorSetLastFromErrno();
         return nullptr;
     }
     return pvView;

@@ -18,13 +18,13 @@ namespace
 {
 bool Fail(std::uint32_t uiError)
 {
-    SetLastError(uiError);
+    ErrorSetLast(uiError);
     return false;
 }
 
 std::uint32_t Report(std::uint32_t uiError)
 {
-    SetLastError(uiError);
+    ErrorSetLast(uiError);
     return uiError;
 }
 
@@ -54,27 +54,27 @@ std::uint32_t CreateTree(const std::string& kPath)
 {
     posix::ResolvedName kName;
     std::uint32_t uiFound = posix::ResolveName(kPath.c_str(), kName);
-    if (uiFound == ERROR_PATH_NOT_FOUND)
+    if (uiFound == ERR_PATH_NOT_FOUND)
     {
         std::string kParent;
         std::string kLast;
         posix::SplitLastComponent(kPath, kParent, kLast);
         const std::uint32_t uiParent = CreateTree(kParent);
-        if (uiParent != ERROR_SUCCESS && uiParent != ERROR_ALREADY_EXISTS)
+        if (uiParent != ERR_SUCCESS && uiParent != ERR_ALREADY_EXISTS)
             return uiParent;
         uiFound = posix::ResolveName(kPath.c_str(), kName);
     }
-    if (uiFound == ERROR_SUCCESS)
-        return ERROR_ALREADY_EXISTS;
-    if (uiFound != ERROR_FILE_NOT_FOUND)
+    if (uiFound == ERR_SUCCESS)
+        return ERR_ALREADY_EXISTS;
+    if (uiFound != ERR_FILE_NOT_FOUND)
         return uiFound;
     if (mkdir(kName.kPath.c_str(), 0777) != 0)
-        return errno == EEXIST ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno);
-    return ERROR_SUCCESS;
+        return errno == EEXIST ? ERR_ALREADY_EXISTS : ErrorFromErrno(errno);
+    return ERR_SUCCESS;
 }
 } // namespace
 
-bool GetFileAttributeData(const char* pcName, FileAttributeData& kData)
+bool FileGetAttributeData(const char* pcName, FileAttributeData& kData)
 {
     // Most names are found as written: one call.
     if (pcName && *pcName && !posix::IsDriveName(pcName))
@@ -85,23 +85,23 @@ bool GetFileAttributeData(const char* pcName, FileAttributeData& kData)
     }
     posix::ResolvedName kName;
     const std::uint32_t uiFound = posix::ResolveName(pcName, kName);
-    if (uiFound != ERROR_SUCCESS)
+    if (uiFound != ERR_SUCCESS)
         return Fail(uiFound);
     return posix::ReadFileInfo(AT_FDCWD, kName.kPath.c_str(), LastComponent(kName.kPath), kData);
 }
 
-std::uint32_t GetFileAttributeBits(const char* pcName)
+std::uint32_t FileGetAttributes(const char* pcName)
 {
     FileAttributeData kData;
-    return GetFileAttributeData(pcName, kData) ? kData.uiAttributes : INVALID_ATTRIBUTES;
+    return FileGetAttributeData(pcName, kData) ? kData.uiAttributes : INVALID_ATTRIBUTES;
 }
 
-bool SetFileTimes(const char* pcName, const FILETIME*, const FILETIME* pkLastAccess,
+bool FileSetTimes(const char* pcName, const FILETIME*, const FILETIME* pkLastAccess,
                   const FILETIME* pkLastWrite)
 {
     posix::ResolvedName kName;
     const std::uint32_t uiFound = posix::ResolveName(pcName, kName);
-    if (uiFound != ERROR_SUCCESS)
+    if (uiFound != ERR_SUCCESS)
         return Fail(uiFound);
     timespec akTimes[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
     if (pkLastAccess)
@@ -117,12 +117,12 @@ bool FileDelete(const char* pcName)
 {
     posix::ResolvedName kName;
     const std::uint32_t uiFound = posix::ResolveName(pcName, kName);
-    if (uiFound != ERROR_SUCCESS)
+    if (uiFound != ERR_SUCCESS)
         return Fail(uiFound);
     if (S_ISDIR(kName.kStat.st_mode) || !(kName.kStat.st_mode & S_IWUSR))
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERR_ACCESS_DENIED);
     if (!posix::ShareTableAllowsDelete(kName.kStat.st_dev, kName.kStat.st_ino))
-        return Fail(ERROR_SHARING_VIOLATION);
+        return Fail(ERR_SHARING_VIOLATION);
     if (unlink(kName.kPath.c_str()) != 0)
         return Fail(ErrorFromErrno(errno));
     return true;
@@ -131,10 +131,10 @@ bool FileDelete(const char* pcName)
 bool FileCopy(const char* pcExisting, const char* pcNew, bool bFailIfExists)
 {
     FileAttributeData kSource;
-    if (!GetFileAttributeData(pcExisting, kSource))
+    if (!FileGetAttributeData(pcExisting, kSource))
         return false;
     if (kSource.uiAttributes & ATTRIBUTE_DIRECTORY)
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERR_ACCESS_DENIED);
     const FileHandle hFrom =
         FileOpen(pcExisting, FILE_ACCESS_READ, SHARING_READ, DISPOSITION_OPEN_EXISTING, FILE_HINT_SEQUENTIAL);
     if (hFrom == INVALID_FILE_HANDLE)
@@ -145,12 +145,12 @@ bool FileCopy(const char* pcExisting, const char* pcNew, bool bFailIfExists)
                  bFailIfExists ? DISPOSITION_CREATE_NEW : DISPOSITION_CREATE_ALWAYS, FILE_HINT_SEQUENTIAL);
     if (hTo == INVALID_FILE_HANDLE)
     {
-        const std::uint32_t uiError = GetLastError();
+        const std::uint32_t uiError = ErrorGetLast();
         FileClose(hFrom);
         return Fail(uiError);
     }
     const bool bCopied = CopyContents(hFrom, hTo);
-    const std::uint32_t uiError = GetLastError();
+    const std::uint32_t uiError = ErrorGetLast();
     FileClose(hFrom);
     FileClose(hTo);
     if (!bCopied)
@@ -158,21 +158,21 @@ bool FileCopy(const char* pcExisting, const char* pcNew, bool bFailIfExists)
         FileDelete(pcNew);
         return Fail(uiError);
     }
-    SetFileTimes(pcNew, nullptr, &kSource.kLastAccessTime, &kSource.kLastWriteTime);
+    FileSetTimes(pcNew, nullptr, &kSource.kLastAccessTime, &kSource.kLastWriteTime);
     if (kSource.uiAttributes & ATTRIBUTE_READONLY)
     {
         posix::ResolvedName kName;
-        if (posix::ResolveName(pcNew, kName) == ERROR_SUCCESS)
+        if (posix::ResolveName(pcNew, kName) == ERR_SUCCESS)
             chmod(kName.kPath.c_str(), kName.kStat.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
     }
-    SetLastError(ERROR_SUCCESS);
+    ErrorSetLast(ERR_SUCCESS);
     return true;
 }
 
 std::uint32_t FolderCreate(const char* pcPath)
 {
     if (!pcPath || !*pcPath || !IsRootedPath(pcPath))
-        return Report(ERROR_BAD_PATHNAME);
+        return Report(ERR_BAD_PATHNAME);
     return Report(CreateTree(posix::NormaliseName(pcPath)));
 }
 } // namespace korvo::platform

@@ -49,7 +49,7 @@ bool ComesFirst(const std::string& kA, const std::string& kB)
 
 FindHandle FailFind(std::uint32_t uiError)
 {
-    SetLastError(uiError);
+    ErrorSetLast(uiError);
     return INVALID_FIND_HANDLE;
 }
 
@@ -72,7 +72,7 @@ bool Advance(Search& kSearch, FindData& kData)
         std::strncpy(kData.cFileName, kName.c_str(), sizeof(kData.cFileName) - 1);
         return true;
     }
-    SetLastError(ERROR_NO_MORE_FILES);
+    ErrorSetLast(ERR_NO_MORE_FILES);
     return false;
 }
 
@@ -100,23 +100,23 @@ bool ListMatches(int iFolderFd, const std::string& kPattern, std::vector<std::st
 FindHandle FindFirstEntry(const char* pcPattern, FindData& kData)
 {
     if (!pcPattern)
-        return FailFind(ERROR_INVALID_PARAMETER);
+        return FailFind(ERR_INVALID_PARAMETER);
     const std::size_t uiLength = std::strlen(pcPattern);
     if (uiLength == 0 || pcPattern[uiLength - 1] == '\\' || pcPattern[uiLength - 1] == '/')
-        return FailFind(ERROR_FILE_NOT_FOUND);
+        return FailFind(ERR_FILE_NOT_FOUND);
 
     std::string kFolder;
     std::string kPattern;
     posix::SplitLastComponent(posix::NormaliseName(pcPattern), kFolder, kPattern);
     posix::ResolvedName kResolved;
     const std::uint32_t uiFound = posix::ResolveName(kFolder.c_str(), kResolved);
-    if (uiFound != ERROR_SUCCESS || !S_ISDIR(kResolved.kStat.st_mode))
-        return FailFind(uiFound == ERROR_SUCCESS || uiFound == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND
-                                                                                    : uiFound);
+    if (uiFound != ERR_SUCCESS || !S_ISDIR(kResolved.kStat.st_mode))
+        return FailFind(uiFound == ERR_SUCCESS || uiFound == ERR_FILE_NOT_FOUND ? ERR_PATH_NOT_FOUND
+                                                                                : uiFound);
 
     Search* pkSearch = new (std::nothrow) Search;
     if (!pkSearch)
-        return FailFind(ERROR_NOT_ENOUGH_MEMORY);
+        return FailFind(ERR_NOT_ENOUGH_MEMORY);
     pkSearch->iFolderFd = open(kResolved.kPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (pkSearch->iFolderFd < 0 || !ListMatches(pkSearch->iFolderFd, kPattern, pkSearch->kNames))
     {
@@ -127,7 +127,7 @@ FindHandle FindFirstEntry(const char* pcPattern, FindData& kData)
     if (!Advance(*pkSearch, kData))
     {
         delete pkSearch;
-        return FailFind(ERROR_FILE_NOT_FOUND);
+        return FailFind(ERR_FILE_NOT_FOUND);
     }
     return pkSearch;
 }
@@ -136,7 +136,7 @@ bool FindNextEntry(FindHandle hFind, FindData& kData)
 {
     if (!hFind || hFind == INVALID_FIND_HANDLE)
     {
-        SetLastError(ERROR_INVALID_HANDLE);
+        ErrorSetLast(ERR_INVALID_HANDLE);
         return false;
     }
     return Advance(*static_cast<Search*>(hFind), kData);
@@ -146,7 +146,7 @@ bool FindCloseSearch(FindHandle hFind)
 {
     if (!hFind || hFind == INVALID_FIND_HANDLE)
     {
-        SetLastError(ERROR_INVALID_HANDLE);
+        ErrorSetLast(ERR_INVALID_HANDLE);
         return false;
     }
     delete static_cast<Search*>(hFind);

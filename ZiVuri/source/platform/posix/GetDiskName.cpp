@@ -12,7 +12,7 @@ namespace
 {
 bool Fail(std::uint32_t uiError)
 {
-    SetLastError(uiError);
+    ErrorSetLast(uiError);
     return false;
 }
 } // namespace
@@ -20,22 +20,22 @@ bool Fail(std::uint32_t uiError)
 bool GetDiskName(const char* pcName, char* pcBuffer, std::uint32_t uiSize)
 {
     if (!pcName || !pcBuffer || uiSize == 0)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return Fail(ERR_INVALID_PARAMETER);
     try
     {
         posix::ResolvedName kName;
         const std::uint32_t uiFound = posix::ResolveName(pcName, kName);
-        if (uiFound != ERROR_SUCCESS && uiFound != ERROR_FILE_NOT_FOUND)
+        if (uiFound != ERR_SUCCESS && uiFound != ERR_FILE_NOT_FOUND)
             return Fail(uiFound);
         if (kName.kPath.size() >= uiSize)
-            return Fail(ERROR_FILENAME_EXCED_RANGE);
+            return Fail(ERR_FILENAME_EXCED_RANGE);
         std::memcpy(pcBuffer, kName.kPath.c_str(), kName.kPath.size() + 1);
-        SetLastError(ERROR_SUCCESS);
+        ErrorSetLast(ERR_SUCCESS);
         return true;
     }
     catch (const std::bad_alloc&)
     {
-        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+        return Fail(ERR_NOT_ENOUGH_MEMORY);
     }
 }
 } // namespace korvo::platform

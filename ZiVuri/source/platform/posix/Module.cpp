@@ -20,7 +20,7 @@ struct ExecutablePath
 {
     char acPath[PATH_MAX];
     std::size_t uiLength = 0;
-    std::uint32_t uiError = ERROR_SUCCESS;
+    std::uint32_t uiError = ERR_SUCCESS;
 
     ExecutablePath()
     {
@@ -28,7 +28,7 @@ struct ExecutablePath
         if (iLength < 0)
             uiError = ErrorFromErrno(errno);
         else if (static_cast<std::size_t>(iLength) >= sizeof(acPath))
-            uiError = ERROR_FILENAME_EXCED_RANGE;
+            uiError = ERR_FILENAME_EXCED_RANGE;
         else
             uiLength = static_cast<std::size_t>(iLength);
     }
@@ -57,14 +57,14 @@ std::uint32_t CopyName(const char* pcName, std::size_t uiLength, char* pcBuffer,
 {
     if (!pcBuffer || uiSize == 0)
     {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        ErrorSetLast(ERR_INSUFFICIENT_BUFFER);
         return 0;
     }
     if (uiLength >= uiSize)
     {
         std::memcpy(pcBuffer, pcName, uiSize - 1);
         pcBuffer[uiSize - 1] = '\0';
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        ErrorSetLast(ERR_INSUFFICIENT_BUFFER);
         return uiSize;
     }
     std::memcpy(pcBuffer, pcName, uiLength);
@@ -113,25 +113,25 @@ std::size_t MappedFileName(const void* pvAddress, char* pcName, std::size_t uiSi
 }
 } // namespace
 
-std::uint32_t GetModuleFileNameA(char* pcBuffer, std::uint32_t uiSize)
+std::uint32_t ModuleFileName(char* pcBuffer, std::uint32_t uiSize)
 {
     const ExecutablePath& kExecutable = GetExecutablePath();
-    if (kExecutable.uiError != ERROR_SUCCESS)
+    if (kExecutable.uiError != ERR_SUCCESS)
     {
-        SetLastError(kExecutable.uiError);
+        ErrorSetLast(kExecutable.uiError);
         return 0;
     }
     return CopyName(kExecutable.acPath, kExecutable.uiLength, pcBuffer, uiSize);
 }
 
-std::uint32_t GetModuleFileNameOf(const void* pvModule, char* pcBuffer, std::uint32_t uiSize)
+std::uint32_t ModuleFileNameOf(const void* pvModule, char* pcBuffer, std::uint32_t uiSize)
 {
     if (!pvModule)
-        return GetModuleFileNameA(pcBuffer, uiSize);
+        return ModuleFileName(pcBuffer, uiSize);
     Dl_info kInfo;
     if (dladdr(pvModule, &kInfo) == 0 || !kInfo.dli_fname)
     {
-        SetLastError(ERROR_MOD_NOT_FOUND);
+        ErrorSetLast(ERR_MOD_NOT_FOUND);
         return 0;
     }
     // The loader keeps a library's name as it found it: absolute, or relative to the folder that was
@@ -139,14 +139,14 @@ std::uint32_t GetModuleFileNameOf(const void* pvModule, char* pcBuffer, std::uin
     // names the file wherever the process has moved since.
     // The executable goes by the name it was started with, which /proc/self/exe answers better.
     if (kInfo.dli_fbase == GetExecutableBase())
-        return GetModuleFileNameA(pcBuffer, uiSize);
+        return ModuleFileName(pcBuffer, uiSize);
     if (kInfo.dli_fname[0] == '/')
         return CopyName(kInfo.dli_fname, std::strlen(kInfo.dli_fname), pcBuffer, uiSize);
     char acMapped[PATH_MAX];
     const std::size_t uiMapped = MappedFileName(kInfo.dli_fbase, acMapped, sizeof(acMapped));
     if (uiMapped == 0)
     {
-        SetLastError(ERROR_MOD_NOT_FOUND);
+        ErrorSetLast(ERR_MOD_NOT_FOUND);
         return 0;
     }
     return CopyName(acMapped, uiMapped, pcBuffer, uiSize);

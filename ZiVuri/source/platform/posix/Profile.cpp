@@ -28,7 +28,7 @@ std::mutex& WriterMutex()
 
 bool Fail(std::uint32_t uiError)
 {
-    SetLastError(uiError);
+    ErrorSetLast(uiError);
     return false;
 }
 
@@ -169,10 +169,10 @@ std::uint32_t ProfileGetString(const char* pcSection, const char* pcKey, const c
         return 0;
     std::string kText;
     posix::ResolvedName kName;
-    const std::uint32_t uiFound = pcFile ? posix::ResolveName(pcFile, kName) : ERROR_INVALID_PARAMETER;
-    const bool bRead = uiFound == ERROR_SUCCESS && ReadText(kName.kPath, kText);
-    if (uiFound != ERROR_SUCCESS)
-        SetLastError(uiFound);
+    const std::uint32_t uiFound = pcFile ? posix::ResolveName(pcFile, kName) : ERR_INVALID_PARAMETER;
+    const bool bRead = uiFound == ERR_SUCCESS && ReadText(kName.kPath, kText);
+    if (uiFound != ERR_SUCCESS)
+        ErrorSetLast(uiFound);
 
     if (!pcSection || !pcKey)
         return CopyList(posix::IniListNames(kText, pcSection), pcBuffer, uiSize);
@@ -185,16 +185,16 @@ std::uint32_t ProfileGetString(const char* pcSection, const char* pcKey, const c
 bool ProfileWriteString(const char* pcSection, const char* pcKey, const char* pcValue, const char* pcFile)
 {
     if (!pcFile || !posix::IniCanWrite(pcSection, pcKey, pcValue))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return Fail(ERR_INVALID_PARAMETER);
 
     std::lock_guard<std::mutex> kLock(WriterMutex());
     posix::ResolvedName kName;
     const std::uint32_t uiFound = posix::ResolveName(pcFile, kName);
-    if (uiFound != ERROR_SUCCESS && uiFound != ERROR_FILE_NOT_FOUND)
+    if (uiFound != ERR_SUCCESS && uiFound != ERR_FILE_NOT_FOUND)
         return Fail(uiFound);
-    const bool bExists = uiFound == ERROR_SUCCESS;
+    const bool bExists = uiFound == ERR_SUCCESS;
     if (bExists && S_ISDIR(kName.kStat.st_mode))
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERR_ACCESS_DENIED);
     std::string kText;
     if (bExists && !ReadText(kName.kPath, kText))
         return false;
@@ -217,7 +217,7 @@ bool ProfileWriteString(const char* pcSection, const char* pcKey, const char* pc
     }
     if (!ReplaceFile(kTarget, kChanged, bExists ? &kName.kStat : nullptr))
         return false;
-    SetLastError(ERROR_SUCCESS);
+    ErrorSetLast(ERR_SUCCESS);
     return true;
 }
 } // namespace korvo::platform

@@ -10,45 +10,40 @@
 
 namespace korvo::platform
 {
-namespace
-{
 // A plain mutex plus the owner and the depth, so that recursion, ownership and the delete rules do
 // not depend on what the system's recursive mutex reveals. Only the owner changes m_uiDepth.
-struct CriticalSectionRecord
+struct SectionRecord
 {
     pthread_mutex_t m_kMutex = PTHREAD_MUTEX_INITIALIZER;
     std::atomic<std::uint32_t> m_uiOwner{0};
     std::uint32_t m_uiDepth = 0;
 };
 
-CriticalSectionRecord* AsRecord(void* pvSection)
+namespace
 {
-    return static_cast<CriticalSectionRecord*>(pvSection);
+bool IsOwnedByCaller(const SectionRecord& kRecord)
+{
+    return kRecord.m_uiOwner.load(std::memory_order_relaxed) == ThreadCurrentId();
 }
 
-bool IsOwnedByCaller(const CriticalSectionRecord& kRecord)
+void TakeOwnership(SectionRecord& kRecord)
 {
-    return kRecord.m_uiOwner.load(std::memory_order_relaxed) == GetCurrentThreadId();
-}
-
-void TakeOwnership(CriticalSectionRecord& kRecord)
-{
-    kRecord.m_uiOwner.store(GetCurrentThreadId(), std::memory_order_relaxed);
+    kRecord.m_uiOwner.store(ThreadCurrentId(), std::memory_order_relaxed);
     kRecord.m_uiDepth = 1;
 }
 } // namespace
 
-void* CreateCriticalSection()
+SectionHandle SectionCreate()
 {
-    CriticalSectionRecord* pkRecord = new (std::nothrow) CriticalSectionRecord;
+    SectionRecord* pkRecord = new (std::nothrow) SectionRecord;
     if (!pkRecord)
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        ErrorSetLast(ERR_NOT_ENOUGH_MEMORY);
     return pkRecord;
 }
 
-void EnterCriticalSection(void* pvSection)
+void SectionEnter(SectionHandle hSection)
 {
-    CriticalSectionRecord& kRecord = *AsRecord(pvSection);
+    SectionRecord& kRecord = *hSection;
     if (IsOwnedByCaller(kRecord))
     {
         ++kRecord.m_uiDepth;
@@ -58,9 +53,9 @@ void EnterCriticalSection(void* pvSection)
     TakeOwnership(kRecord);
 }
 
-void LeaveCriticalSection(void* pvSection)
+void SectionLeave(SectionHandle hSection)
 {
-    CriticalSectionRecord& kRecord = *AsRecord(pvSection);
+    SectionRecord& kRecord = *hSection;
     if (!IsOwnedByCaller(kRecord))
         return;
     if (--kRecord.m_uiDepth == 0)
@@ -70,9 +65,9 @@ void LeaveCriticalSection(void* pvSection)
     }
 }
 
-bool TryEnterCriticalSection(void* pvSection)
+bool SectionTryEnter(SectionHandle hSection)
 {
-    CriticalSectionRecord& kRecord = *AsRecord(pvSection);
+    SectionRecord& kRecord = *hSection;
     if (IsOwnedByCaller(kRecord))
     {
         ++kRecord.m_uiDepth;
@@ -84,15 +79,15 @@ bool TryEnterCriticalSection(void* pvSection)
     return true;
 }
 
-void DeleteCriticalSection(void* pvSection)
+void SectionDelete(SectionHandle hSection)
 {
-    CriticalSectionRecord* pkRecord = AsRecord(pvSection);
+    SectionRecord* pkRecord = hSection;
     if (!pkRecord)
         return;
     if (IsOwnedByCaller(*pkRecord))
     {
         pkRecord->m_uiDepth = 1;
-        LeaveCriticalSection(pkRecord);
+        SectionLeave(pkRecord);
     }
     // Destroying a mutex another thread holds is undefined; its memory is all we give back then.
     if (pthread_mutex_trylock(&pkRecord->m_kMutex) == 0)

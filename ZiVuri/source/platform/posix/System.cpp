@@ -36,22 +36,22 @@ bool HasExtendedFeature(unsigned int uiBit)
 #endif
 } // namespace
 
-bool GetVersionExA(OsVersionInfo* pkInfo)
+bool SystemVersion(OsVersionInfo* pkInfo)
 {
     if (!pkInfo)
     {
-        SetLastError(ERROR_NOACCESS);
+        ErrorSetLast(ERR_NOACCESS);
         return false;
     }
     if (pkInfo->uiOSVersionInfoSize != VERSION_RECORD_SIZE)
     {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        ErrorSetLast(ERR_INSUFFICIENT_BUFFER);
         return false;
     }
     utsname kName;
     if (uname(&kName) != 0)
     {
-        SetLastErrorFromErrno();
+        ErrorSetLastFromErrno();
         return false;
     }
     unsigned int uiMajor = 0, uiMinor = 0, uiBuild = 0;
@@ -65,18 +65,18 @@ bool GetVersionExA(OsVersionInfo* pkInfo)
     return true;
 }
 
-void GetSystemInfo(SystemInfo* pkInfo)
+void SystemGetInfo(SystemInfo* pkInfo)
 {
     if (!pkInfo)
         return;
 #if defined(__x86_64__)
-    pkInfo->usProcessorArchitecture = PROCESSOR_ARCHITECTURE_AMD64;
+    pkInfo->usProcessorArchitecture = CPU_ARCHITECTURE_AMD64;
 #elif defined(__i386__)
-    pkInfo->usProcessorArchitecture = PROCESSOR_ARCHITECTURE_INTEL;
+    pkInfo->usProcessorArchitecture = CPU_ARCHITECTURE_INTEL;
 #elif defined(__aarch64__)
-    pkInfo->usProcessorArchitecture = PROCESSOR_ARCHITECTURE_ARM64;
+    pkInfo->usProcessorArchitecture = CPU_ARCHITECTURE_ARM64;
 #else
-    pkInfo->usProcessorArchitecture = PROCESSOR_ARCHITECTURE_UNKNOWN;
+    pkInfo->usProcessorArchitecture = CPU_ARCHITECTURE_UNKNOWN;
 #endif
     const long iPageSize = sysconf(_SC_PAGESIZE);
     const long iProcessors = sysconf(_SC_NPROCESSORS_ONLN);
@@ -84,18 +84,18 @@ void GetSystemInfo(SystemInfo* pkInfo)
     pkInfo->uiNumberOfProcessors = iProcessors > 0 ? static_cast<std::uint32_t>(iProcessors) : 1u;
 }
 
-bool IsProcessorFeaturePresent(std::uint32_t uiFeature)
+bool SystemHasCpuFeature(std::uint32_t uiFeature)
 {
 #if defined(__i386__) || defined(__x86_64__)
     switch (uiFeature)
     {
-    case PF_MMX_INSTRUCTIONS_AVAILABLE:
+    case CPU_FEATURE_MMX:
         return HasStandardFeature(CPUID_MMX);
-    case PF_XMMI_INSTRUCTIONS_AVAILABLE:
+    case CPU_FEATURE_XMMI:
         return HasStandardFeature(CPUID_SSE);
-    case PF_XMMI64_INSTRUCTIONS_AVAILABLE:
+    case CPU_FEATURE_XMMI64:
         return HasStandardFeature(CPUID_SSE2);
-    case PF_3DNOW_INSTRUCTIONS_AVAILABLE:
+    case CPU_FEATURE_3DNOW:
         return HasExtendedFeature(CPUID_3DNOW);
     default:
         return false;

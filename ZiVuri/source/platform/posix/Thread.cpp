@@ -19,8 +19,6 @@
 
 namespace korvo::platform
 {
-namespace
-{
 // Shared by the handle and the thread itself; the last of the two to let go deletes it. The pthread
 // stays joinable while the handle is open, so signalling and cancelling it through the handle never
 // reaches a recycled thread.
@@ -38,13 +36,16 @@ struct ThreadRecord
     bool m_bStarted = false;     // the id is known
     bool m_bInProcedure = false; // past the start gate
     bool m_bEnded = false;
-    std::int32_t m_iPriority = THREAD_PRIORITY_NORMAL;
+    std::int32_t m_iPriority = PRIORITY_NORMAL;
 
     std::atomic<std::uint32_t> m_uiSuspendCount{0};
     std::atomic<bool> m_bTerminateRequested{false};
     std::atomic<std::uint32_t> m_uiTerminateCode{0};
-    std::atomic<std::uint32_t> m_uiExitCode{STILL_ACTIVE};
+    std::atomic<std::uint32_t> m_uiExitCode{THREAD_STILL_ACTIVE};
 };
+
+namespace
+{
 
 thread_local ThreadRecord* t_pkCurrentRecord = nullptr;
 thread_local std::uint32_t t_uiCurrentThreadId = 0;
@@ -55,11 +56,11 @@ void ReleaseRecord(ThreadRecord* pkRecord)
         delete pkRecord;
 }
 
-ThreadRecord* AsRecord(void* pvThread)
+ThreadRecord* AsRecord(ThreadHandle hThread)
 {
-    if (!pvThread)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return static_cast<ThreadRecord*>(pvThread);
+    if (!hThread)
+        ErrorSetLast(ERR_INVALID_HANDLE);
+    return hThread;
 }
 
 // Windows priorities as nice values: only lowering is open to an ordinary process.
@@ -67,11 +68,11 @@ int NiceValueOf(std::int32_t iPriority)
 {
     switch (iPriority)
     {
-    case THREAD_PRIORITY_IDLE:
+    case PRIORITY_IDLE:
         return 19;
-    case THREAD_PRIORITY_LOWEST:
+    case PRIORITY_LOWEST:
         return 10;
-    case THREAD_PRIORITY_BELOW_NORMAL:
+    case PRIORITY_BELOW_NORMAL:
         return 5;
     default:
         return 0;
@@ -82,13 +83,13 @@ bool IsValidPriority(std::int32_t iPriority)
 {
     switch (iPriority)
     {
-    case THREAD_PRIORITY_IDLE:
-    case THREAD_PRIORITY_LOWEST:
-    case THREAD_PRIORITY_BELOW_NORMAL:
-    case THREAD_PRIORITY_NORMAL:
-    case THREAD_PRIORITY_ABOVE_NORMAL:
-    case THREAD_PRIORITY_HIGHEST:
-    case THREAD_PRIORITY_TIME_CRITICAL:
+    case PRIORITY_IDLE:
+    case PRIORITY_LOWEST:
+    case PRIORITY_BELOW_NORMAL:
+    case PRIORITY_NORMAL:
+    case PRIORITY_ABOVE_NORMAL:
+    case PRIORITY_HIGHEST:
+    case PRIORITY_TIME_CRITICAL:
         return true;
     default:
         return false;
@@ -187,7 +188,7 @@ void ForgetUnwoundFrames(const void* pvLive)
 bool PassStartGate(ThreadRecord* pkRecord)
 {
     std::unique_lock<std::mutex> kLock(pkRecord->m_kMutex);
-    pkRecord->m_uiId = GetCurrentThreadId();
+    pkRecord->m_uiId = ThreadCurrentId();
     pkRecord->m_bStarted = true;
     pkRecord->m_kChanged.notify_all();
     pkRecord->m_kChanged.wait(kLock,
@@ -214,7 +215,7 @@ void* RunThread(void* pvRecord)
         Finish(pkRecord, pkRecord->m_uiTerminateCode.load(std::memory_order_acquire));
         return nullptr;
     }
-    // TerminateThread's cancellation unwinds the procedure: the thread then ends with the requested code.
+    // ThreadTerminate's cancellation unwinds the procedure: the thread then ends with the requested code.
     struct FinishOnCancel
     {
         ThreadRecord* m_pkRecord;
@@ -234,18 +235,18 @@ void* RunThread(void* pvRecord)
 }
 } // namespace
 
-void* CreateThread(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspended, std::uint32_t* puiId,
-                   ThreadAbandoned pfnAbandoned)
+ThreadHandle ThreadCreate(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspended,
+                          std::uint32_t* puiId, ThreadAbandoned pfnAbandoned)
 {
     if (!pfnProcedure)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return nullptr;
     }
     ThreadRecord* pkRecord = new (std::nothrow) ThreadRecord;
     if (!pkRecord)
     {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        ErrorSetLast(ERR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     pkRecord->m_pfnProcedure = pfnProcedure;
@@ -256,7 +257,7 @@ void* CreateThread(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspend
     const int iResult = pthread_create(&pkRecord->m_kThread, nullptr, RunThread, pkRecord);
     if (iResult != 0)
     {
-        SetLastError(iResult == EAGAIN ? ERROR_NOT_ENOUGH_MEMORY : ErrorFromErrno(iResult));
+        ErrorSetLast(iResult == EAGAIN ? ERR_NOT_ENOUGH_MEMORY : ErrorFromErrno(iResult));
         delete pkRecord;
         return nullptr;
     }
@@ -267,9 +268,9 @@ void* CreateThread(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspend
     return pkRecord;
 }
 
-bool CloseThreadHandle(void* pvThread)
+bool ThreadClose(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return false;
     pthread_detach(pkRecord->m_kThread);
@@ -277,37 +278,37 @@ bool CloseThreadHandle(void* pvThread)
     return true;
 }
 
-bool GetExitCodeThread(void* pvThread, std::uint32_t* puiExitCode)
+bool ThreadGetExitCode(ThreadHandle hThread, std::uint32_t* puiExitCode)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return false;
     if (!puiExitCode)
     {
-        SetLastError(ERROR_NOACCESS);
+        ErrorSetLast(ERR_NOACCESS);
         return false;
     }
     *puiExitCode = pkRecord->m_uiExitCode.load(std::memory_order_acquire);
     return true;
 }
 
-std::int32_t GetThreadPriority(void* pvThread)
+std::int32_t ThreadGetPriority(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
-        return THREAD_PRIORITY_ERROR_RETURN;
+        return PRIORITY_ERROR_RETURN;
     std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
     return pkRecord->m_iPriority;
 }
 
-bool SetThreadPriority(void* pvThread, std::int32_t iPriority)
+bool ThreadSetPriority(ThreadHandle hThread, std::int32_t iPriority)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return false;
     if (!IsValidPriority(iPriority))
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return false;
     }
     std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
@@ -316,15 +317,15 @@ bool SetThreadPriority(void* pvThread, std::int32_t iPriority)
     return true;
 }
 
-std::uint32_t SuspendThread(void* pvThread)
+std::uint32_t ThreadSuspend(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return SUSPEND_FAILED;
     std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
     if (pkRecord->m_bEnded)
     {
-        SetLastError(ERROR_ACCESS_DENIED);
+        ErrorSetLast(ERR_ACCESS_DENIED);
         return SUSPEND_FAILED;
     }
     const std::uint32_t uiPrevious = pkRecord->m_uiSuspendCount.fetch_add(1, std::memory_order_acq_rel);
@@ -336,9 +337,9 @@ std::uint32_t SuspendThread(void* pvThread)
     return uiPrevious;
 }
 
-std::uint32_t ResumeThread(void* pvThread)
+std::uint32_t ThreadResume(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return SUSPEND_FAILED;
     std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
@@ -355,9 +356,9 @@ std::uint32_t ResumeThread(void* pvThread)
     return uiPrevious;
 }
 
-bool TerminateThread(void* pvThread, std::uint32_t uiExitCode)
+bool ThreadTerminate(ThreadHandle hThread, std::uint32_t uiExitCode)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return false;
     std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
@@ -375,40 +376,40 @@ bool TerminateThread(void* pvThread, std::uint32_t uiExitCode)
     return true;
 }
 
-std::uint32_t WaitForThread(void* pvThread, std::uint32_t uiMilliseconds)
+std::uint32_t ThreadWait(ThreadHandle hThread, std::uint32_t uiMilliseconds)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
-        return WAIT_FAILED;
+        return WAIT_RESULT_FAILED;
     std::unique_lock<std::mutex> kLock(pkRecord->m_kMutex);
     const auto kHasEnded = [pkRecord] { return pkRecord->m_bEnded; };
-    if (uiMilliseconds == INFINITE)
+    if (uiMilliseconds == WAIT_FOREVER)
     {
         pkRecord->m_kChanged.wait(kLock, kHasEnded);
-        return WAIT_OBJECT_0;
+        return WAIT_RESULT_SIGNALLED;
     }
     return pkRecord->m_kChanged.wait_for(kLock, std::chrono::milliseconds(uiMilliseconds), kHasEnded)
-               ? WAIT_OBJECT_0
-               : WAIT_TIMEOUT;
+               ? WAIT_RESULT_SIGNALLED
+               : WAIT_RESULT_TIMEOUT;
 }
 
-std::uint32_t GetThreadId(void* pvThread)
+std::uint32_t ThreadGetId(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return 0;
     std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
     return pkRecord->m_uiId;
 }
 
-std::uint32_t GetCurrentThreadId()
+std::uint32_t ThreadCurrentId()
 {
     if (t_uiCurrentThreadId == 0)
         t_uiCurrentThreadId = static_cast<std::uint32_t>(gettid());
     return t_uiCurrentThreadId;
 }
 
-void Sleep(std::uint32_t uiMilliseconds)
+void ThreadSleep(std::uint32_t uiMilliseconds)
 {
     timespec kDuration;
     kDuration.tv_sec = static_cast<time_t>(uiMilliseconds / 1000);

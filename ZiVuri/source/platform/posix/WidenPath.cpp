@@ -66,7 +66,7 @@ std::uint32_t WidenPath(wchar_t* pwcOut, std::uint32_t uiSize, const char* pcIn)
 {
     if (!pwcOut || uiSize == 0 || !pcIn)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return 0;
     }
     const auto* pucIn = reinterpret_cast<const unsigned char*>(pcIn);
@@ -78,13 +78,13 @@ std::uint32_t WidenPath(wchar_t* pwcOut, std::uint32_t uiSize, const char* pcIn)
         if (uiLength == 0)
         {
             pwcOut[0] = L'\0';
-            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+            ErrorSetLast(ERR_NO_UNICODE_TRANSLATION);
             return 0;
         }
         if (!Put(pwcOut, uiSize, uiAt, cCode))
         {
             pwcOut[0] = L'\0';
-            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            ErrorSetLast(ERR_INSUFFICIENT_BUFFER);
             return 0;
         }
         pucIn += uiLength;

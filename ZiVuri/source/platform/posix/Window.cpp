@@ -11,28 +11,28 @@ namespace
 std::atomic<ClientRectProvider> s_pfnClientRectProvider{nullptr};
 } // namespace
 
-void SetClientRectProvider(ClientRectProvider pfnProvider)
+void WindowSetClientRectProvider(ClientRectProvider pfnProvider)
 {
     s_pfnClientRectProvider.store(pfnProvider, std::memory_order_release);
 }
 
-ClientRectProvider GetClientRectProvider()
+ClientRectProvider WindowGetClientRectProvider()
 {
     return s_pfnClientRectProvider.load(std::memory_order_acquire);
 }
 
-bool GetClientRect(HWND hWnd, RECT& kClientRect)
+bool WindowClientRect(HWND hWnd, RECT& kClientRect)
 {
-    const ClientRectProvider pfnProvider = GetClientRectProvider();
+    const ClientRectProvider pfnProvider = WindowGetClientRectProvider();
     if (!pfnProvider)
     {
-        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        ErrorSetLast(ERR_CALL_NOT_IMPLEMENTED);
         return false;
     }
     RECT kAnswer = kClientRect;
     if (!pfnProvider(hWnd, kAnswer))
     {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        ErrorSetLast(ERR_INVALID_WINDOW_HANDLE);
         return false;
     }
     kClientRect = kAnswer;

@@ -5,11 +5,11 @@
 
 namespace korvo::platform
 {
-bool QueryPerformanceCounter(std::int64_t* piCount)
+bool CounterQuery(std::int64_t* piCount)
 {
     if (!piCount)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return false;
     }
     LARGE_INTEGER kCount;
@@ -19,11 +19,11 @@ bool QueryPerformanceCounter(std::int64_t* piCount)
     return true;
 }
 
-bool QueryPerformanceFrequency(std::int64_t* piFrequency)
+bool CounterFrequency(std::int64_t* piFrequency)
 {
     if (!piFrequency)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return false;
     }
     LARGE_INTEGER kFrequency;

@@ -7,17 +7,17 @@
 
 namespace korvo::platform
 {
-std::uint32_t GetLastError()
+std::uint32_t ErrorGetLast()
 {
     return ::GetLastError();
 }
 
-void SetLastError(std::uint32_t uiError)
+void ErrorSetLast(std::uint32_t uiError)
 {
     ::SetLastError(uiError);
 }
 
-std::size_t GetErrorText(std::uint32_t uiError, char* pcBuffer, std::size_t uiSize)
+std::size_t ErrorGetText(std::uint32_t uiError, char* pcBuffer, std::size_t uiSize)
 {
     if (!pcBuffer || uiSize == 0)
         return 0;

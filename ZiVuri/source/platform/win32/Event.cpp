@@ -1,5 +1,5 @@
+#include "platform/Event.h"
 #include "platform/Error.h"
-#include "platform/File.h"
 #include "platform/win32/WindowsApi.h"
 
 namespace korvo::platform

@@ -35,7 +35,7 @@ OVERLAPPED& ToOverlapped(Overlapped& kOverlapped)
 
 bool Fail(std::uint32_t uiError)
 {
-    SetLastError(uiError);
+    ErrorSetLast(uiError);
     return false;
 }
 
@@ -76,11 +76,11 @@ bool TransferAt(HANDLE hFile, std::uint64_t uiOffset, void* pvBuffer, std::uint3
     DWORD uiDone = 0;
     BOOL bDone = bWrite ? ::WriteFile(hFile, pvBuffer, uiBytes, &uiDone, &kOverlapped)
                         : ::ReadFile(hFile, pvBuffer, uiBytes, &uiDone, &kOverlapped);
-    if (!bDone && ::GetLastError() == ERROR_IO_PENDING)
+    if (!bDone && ::GetLastError() == ERR_IO_PENDING)
         bDone = ::GetOverlappedResult(hFile, &kOverlapped, &uiDone, TRUE);
     const DWORD uiError = ::GetLastError();
     ::CloseHandle(kOverlapped.hEvent);
-    if (!bDone && !bWrite && uiError == ERROR_HANDLE_EOF)
+    if (!bDone && !bWrite && uiError == ERR_HANDLE_EOF)
     {
         bDone = TRUE;
         uiDone = 0;
@@ -133,13 +133,13 @@ bool Transfer(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes, bool bWri
                               : ::ReadFile(ToHandle(hFile), pvBuffer, uiBytes, &uiMoved, nullptr);
     if (!bDone)
     {
-        if (::GetLastError() != ERROR_INVALID_PARAMETER)
+        if (::GetLastError() != ERR_INVALID_PARAMETER)
             return false;
         return TransferAtPosition(ToHandle(hFile), pvBuffer, uiBytes, bWrite, &uiDone);
     }
     uiDone = uiMoved;
     if (bWrite && uiMoved != uiBytes)
-        return Fail(ERROR_DISK_FULL);
+        return Fail(ERR_DISK_FULL);
     return true;
 }
 
@@ -167,7 +167,7 @@ bool TransferAtKeepingPosition(FileHandle hFile, std::uint64_t uiOffset, void* p
     if (!bDone)
         return Fail(uiError);
     if (bWrite && uiDone != uiBytes)
-        return Fail(ERROR_DISK_FULL);
+        return Fail(ERR_DISK_FULL);
     return true;
 }
 
@@ -182,15 +182,15 @@ bool StartOverlapped(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes, bo
     if (bDone)
         return true;
     const DWORD uiError = ::GetLastError();
-    if (uiError == ERROR_IO_PENDING)
+    if (uiError == ERR_IO_PENDING)
         return false;
-    if (!bWrite && uiError == ERROR_HANDLE_EOF)
+    if (!bWrite && uiError == ERR_HANDLE_EOF)
     {
         kOverlapped.uiStatus = 0;
         kOverlapped.uiTransferred = 0;
         if (kOverlapped.hEvent)
             ::SetEvent(kOverlapped.hEvent);
-        ::SetLastError(ERROR_SUCCESS);
+        ::SetLastError(ERR_SUCCESS);
         return true;
     }
     kOverlapped.uiStatus = FAILED_AT_START | uiError;
@@ -205,7 +205,7 @@ FileHandle FileOpen(const char* pcName, std::uint32_t uiAccess, std::uint32_t ui
     if (!pcName || uiDisposition < DISPOSITION_CREATE_NEW || uiDisposition > DISPOSITION_TRUNCATE_EXISTING ||
         (uiDisposition == DISPOSITION_TRUNCATE_EXISTING && !(uiAccess & FILE_ACCESS_WRITE)))
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return INVALID_FILE_HANDLE;
     }
     const HANDLE hFile = ::CreateFileA(pcName, DesiredAccess(uiAccess), uiShare, nullptr, uiDisposition,
@@ -216,7 +216,7 @@ FileHandle FileOpen(const char* pcName, std::uint32_t uiAccess, std::uint32_t ui
 bool FileClose(FileHandle hFile)
 {
     if (hFile == INVALID_FILE_HANDLE || !hFile)
-        return Fail(ERROR_INVALID_HANDLE);
+        return Fail(ERR_INVALID_HANDLE);
     return ::CloseHandle(ToHandle(hFile)) != FALSE;
 }
 
@@ -297,10 +297,10 @@ bool FileGetOverlappedResult(FileHandle hFile, Overlapped& kOverlapped, std::uin
     if (!::GetOverlappedResult(ToHandle(hFile), &ToOverlapped(kOverlapped), &uiTransferred,
                                bWait ? TRUE : FALSE))
     {
-        if (::GetLastError() != ERROR_HANDLE_EOF)
+        if (::GetLastError() != ERR_HANDLE_EOF)
             return false;
         uiTransferred = 0;
-        ::SetLastError(ERROR_SUCCESS);
+        ::SetLastError(ERR_SUCCESS);
     }
     if (puiTransferred)
         *puiTransferred = uiTransferred;

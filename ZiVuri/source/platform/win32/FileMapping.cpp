@@ -12,12 +12,12 @@ const void* FileMapView(FileHandle hFile, std::uint64_t uiSize)
 {
     if (!hFile || hFile == INVALID_FILE_HANDLE)
     {
-        SetLastError(ERROR_INVALID_HANDLE);
+        ErrorSetLast(ERR_INVALID_HANDLE);
         return nullptr;
     }
     if (uiSize == 0 || uiSize > SIZE_MAX)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return nullptr;
     }
     const HANDLE hMapping =
@@ -28,7 +28,7 @@ const void* FileMapView(FileHandle hFile, std::uint64_t uiSize)
     const DWORD uiError = ::GetLastError();
     ::CloseHandle(hMapping);
     if (!pvView)
-        SetLastError(uiError);
+        ErrorSetLast(uiError);
     return pvView;
 }
 

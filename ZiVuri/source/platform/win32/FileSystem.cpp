@@ -27,7 +27,7 @@ FILETIME FromSystem(const ::FILETIME& kTime)
 bool HasName(const char* pcName)
 {
     if (!pcName)
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
     return pcName != nullptr;
 }
 
@@ -44,7 +44,7 @@ std::string WithBackslashes(const char* pcPath)
 }
 } // namespace
 
-bool GetFileAttributeData(const char* pcName, FileAttributeData& kData)
+bool FileGetAttributeData(const char* pcName, FileAttributeData& kData)
 {
     WIN32_FILE_ATTRIBUTE_DATA kSystem;
     if (!HasName(pcName) || !::GetFileAttributesExA(pcName, GetFileExInfoStandard, &kSystem))
@@ -58,12 +58,12 @@ bool GetFileAttributeData(const char* pcName, FileAttributeData& kData)
     return true;
 }
 
-std::uint32_t GetFileAttributeBits(const char* pcName)
+std::uint32_t FileGetAttributes(const char* pcName)
 {
     return HasName(pcName) ? ::GetFileAttributesA(pcName) : INVALID_ATTRIBUTES;
 }
 
-bool SetFileTimes(const char* pcName, const FILETIME* pkCreation, const FILETIME* pkLastAccess,
+bool FileSetTimes(const char* pcName, const FILETIME* pkCreation, const FILETIME* pkLastAccess,
                   const FILETIME* pkLastWrite)
 {
     if (!HasName(pcName))
@@ -83,7 +83,7 @@ bool SetFileTimes(const char* pcName, const FILETIME* pkCreation, const FILETIME
     const DWORD uiError = ::GetLastError();
     ::CloseHandle(hFile);
     if (!bSet)
-        SetLastError(uiError);
+        ErrorSetLast(uiError);
     return bSet != FALSE;
 }
 
@@ -102,14 +102,14 @@ std::uint32_t FolderCreate(const char* pcPath)
 {
     if (!pcPath || !*pcPath || !IsRootedPath(pcPath))
     {
-        SetLastError(ERROR_BAD_PATHNAME);
-        return ERROR_BAD_PATHNAME;
+        ErrorSetLast(ERR_BAD_PATHNAME);
+        return ERR_BAD_PATHNAME;
     }
     const std::uint32_t uiResult =
         static_cast<std::uint32_t>(::SHCreateDirectoryExA(nullptr, WithBackslashes(pcPath).c_str(), nullptr));
     // Windows reports an existing folder either way; callers see one code for it.
-    const std::uint32_t uiError = uiResult == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : uiResult;
-    SetLastError(uiError);
+    const std::uint32_t uiError = uiResult == ERR_FILE_EXISTS ? ERR_ALREADY_EXISTS : uiResult;
+    ErrorSetLast(uiError);
     return uiError;
 }
 } // namespace korvo::platform

@@ -25,7 +25,7 @@ FindHandle FindFirstEntry(const char* pcPattern, FindData& kData)
 {
     if (!pcPattern)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return INVALID_FIND_HANDLE;
     }
     const HANDLE hFind = ::FindFirstFileA(pcPattern, &ToSystem(kData));
@@ -33,8 +33,8 @@ FindHandle FindFirstEntry(const char* pcPattern, FindData& kData)
         return static_cast<FindHandle>(hFind);
     // A file where the folder should be is a folder that does not exist; systems word that differently.
     const DWORD uiError = ::GetLastError();
-    if (uiError == ERROR_DIRECTORY || uiError == ERROR_INVALID_NAME)
-        SetLastError(ERROR_PATH_NOT_FOUND);
+    if (uiError == ERR_DIRECTORY || uiError == ERR_INVALID_NAME)
+        ErrorSetLast(ERR_PATH_NOT_FOUND);
     return INVALID_FIND_HANDLE;
 }
 
@@ -42,7 +42,7 @@ bool FindNextEntry(FindHandle hFind, FindData& kData)
 {
     if (!hFind || hFind == INVALID_FIND_HANDLE)
     {
-        SetLastError(ERROR_INVALID_HANDLE);
+        ErrorSetLast(ERR_INVALID_HANDLE);
         return false;
     }
     return ::FindNextFileA(static_cast<HANDLE>(hFind), &ToSystem(kData)) != FALSE;
@@ -52,7 +52,7 @@ bool FindCloseSearch(FindHandle hFind)
 {
     if (!hFind || hFind == INVALID_FIND_HANDLE)
     {
-        SetLastError(ERROR_INVALID_HANDLE);
+        ErrorSetLast(ERR_INVALID_HANDLE);
         return false;
     }
     return ::FindClose(static_cast<HANDLE>(hFind)) != FALSE;

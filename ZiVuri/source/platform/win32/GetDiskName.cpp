@@ -11,17 +11,17 @@ bool GetDiskName(const char* pcName, char* pcBuffer, std::uint32_t uiSize)
 {
     if (!pcName || !pcBuffer || uiSize == 0)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return false;
     }
     const std::size_t uiLength = std::strlen(pcName);
     if (uiLength >= uiSize)
     {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        ErrorSetLast(ERR_FILENAME_EXCED_RANGE);
         return false;
     }
     std::memcpy(pcBuffer, pcName, uiLength + 1);
-    SetLastError(ERROR_SUCCESS);
+    ErrorSetLast(ERR_SUCCESS);
     return true;
 }
 } // namespace korvo::platform

@@ -12,26 +12,26 @@ std::uint32_t CopyModuleName(HMODULE hModule, char* pcBuffer, std::uint32_t uiSi
 {
     if (!pcBuffer || uiSize == 0)
     {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        ErrorSetLast(ERR_INSUFFICIENT_BUFFER);
         return 0;
     }
     const DWORD uiLength = ::GetModuleFileNameA(hModule, pcBuffer, uiSize);
     if (uiLength >= uiSize)
     {
         pcBuffer[uiSize - 1] = '\0';
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        ErrorSetLast(ERR_INSUFFICIENT_BUFFER);
         return uiSize;
     }
     return uiLength;
 }
 } // namespace
 
-std::uint32_t GetModuleFileNameA(char* pcBuffer, std::uint32_t uiSize)
+std::uint32_t ModuleFileName(char* pcBuffer, std::uint32_t uiSize)
 {
     return CopyModuleName(nullptr, pcBuffer, uiSize);
 }
 
-std::uint32_t GetModuleFileNameOf(const void* pvModule, char* pcBuffer, std::uint32_t uiSize)
+std::uint32_t ModuleFileNameOf(const void* pvModule, char* pcBuffer, std::uint32_t uiSize)
 {
     if (!pvModule)
         return CopyModuleName(nullptr, pcBuffer, uiSize);
@@ -40,7 +40,7 @@ std::uint32_t GetModuleFileNameOf(const void* pvModule, char* pcBuffer, std::uin
                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                               static_cast<const char*>(pvModule), &hModule))
     {
-        SetLastError(ERROR_MOD_NOT_FOUND);
+        ErrorSetLast(ERR_MOD_NOT_FOUND);
         return 0;
     }
     return CopyModuleName(hModule, pcBuffer, uiSize);

@@ -42,7 +42,7 @@ std::uint32_t ProfileGetString(const char* pcSection, const char* pcKey, const c
     // Without a file name the system would read its own win.ini.
     if (!pcFile)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         pcFile = "";
     }
     return ::GetPrivateProfileStringA(pcSection, pcKey, pcDefault, pcBuffer, uiSize, pcFile);
@@ -52,7 +52,7 @@ bool ProfileWriteString(const char* pcSection, const char* pcKey, const char* pc
 {
     if (!pcFile || !CanWrite(pcSection, pcKey, pcValue))
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return false;
     }
     return ::WritePrivateProfileStringA(pcSection, pcKey, pcValue, pcFile) != FALSE;

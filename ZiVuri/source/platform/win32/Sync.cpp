@@ -8,57 +8,52 @@
 
 namespace korvo::platform
 {
-namespace
-{
 // The system's critical section, plus the depth the owner holds, so that a section can be left fully
 // before it is deleted and a caller that does not own it cannot leave it.
-struct CriticalSectionRecord
+struct SectionRecord
 {
     CRITICAL_SECTION m_kSection;
     std::atomic<std::uint32_t> m_uiOwner{0};
     std::uint32_t m_uiDepth = 0;
 };
 
-CriticalSectionRecord* AsRecord(void* pvSection)
+namespace
 {
-    return static_cast<CriticalSectionRecord*>(pvSection);
-}
-
 // Only the owner writes its own id into m_uiOwner, so a thread that reads its own id there owns the section.
-bool IsOwnedByCaller(const CriticalSectionRecord& kRecord)
+bool IsOwnedByCaller(const SectionRecord& kRecord)
 {
     return kRecord.m_uiOwner.load(std::memory_order_relaxed) == ::GetCurrentThreadId();
 }
 
-void NoteEntered(CriticalSectionRecord& kRecord)
+void NoteEntered(SectionRecord& kRecord)
 {
     if (kRecord.m_uiDepth++ == 0)
         kRecord.m_uiOwner.store(::GetCurrentThreadId(), std::memory_order_relaxed);
 }
 } // namespace
 
-void* CreateCriticalSection()
+SectionHandle SectionCreate()
 {
-    CriticalSectionRecord* pkRecord = new (std::nothrow) CriticalSectionRecord;
+    SectionRecord* pkRecord = new (std::nothrow) SectionRecord;
     if (!pkRecord)
     {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        ErrorSetLast(ERR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     ::InitializeCriticalSection(&pkRecord->m_kSection);
     return pkRecord;
 }
 
-void EnterCriticalSection(void* pvSection)
+void SectionEnter(SectionHandle hSection)
 {
-    CriticalSectionRecord& kRecord = *AsRecord(pvSection);
+    SectionRecord& kRecord = *hSection;
     ::EnterCriticalSection(&kRecord.m_kSection);
     NoteEntered(kRecord);
 }
 
-void LeaveCriticalSection(void* pvSection)
+void SectionLeave(SectionHandle hSection)
 {
-    CriticalSectionRecord& kRecord = *AsRecord(pvSection);
+    SectionRecord& kRecord = *hSection;
     if (!IsOwnedByCaller(kRecord))
         return;
     if (--kRecord.m_uiDepth == 0)
@@ -66,22 +61,22 @@ void LeaveCriticalSection(void* pvSection)
     ::LeaveCriticalSection(&kRecord.m_kSection);
 }
 
-bool TryEnterCriticalSection(void* pvSection)
+bool SectionTryEnter(SectionHandle hSection)
 {
-    CriticalSectionRecord& kRecord = *AsRecord(pvSection);
+    SectionRecord& kRecord = *hSection;
     if (!::TryEnterCriticalSection(&kRecord.m_kSection))
         return false;
     NoteEntered(kRecord);
     return true;
 }
 
-void DeleteCriticalSection(void* pvSection)
+void SectionDelete(SectionHandle hSection)
 {
-    CriticalSectionRecord* pkRecord = AsRecord(pvSection);
+    SectionRecord* pkRecord = hSection;
     if (!pkRecord)
         return;
     while (IsOwnedByCaller(*pkRecord))
-        LeaveCriticalSection(pkRecord);
+        SectionLeave(pkRecord);
     // Deleting a section another thread holds would pull it from under that thread: only the memory goes.
     if (::TryEnterCriticalSection(&pkRecord->m_kSection))
     {

@@ -9,16 +9,16 @@ namespace korvo::platform
 {
 static_assert(sizeof(OsVersionInfo) == sizeof(OSVERSIONINFOA), "the version record is the system's");
 
-bool GetVersionExA(OsVersionInfo* pkInfo)
+bool SystemVersion(OsVersionInfo* pkInfo)
 {
     if (!pkInfo)
     {
-        SetLastError(ERROR_NOACCESS);
+        ErrorSetLast(ERR_NOACCESS);
         return false;
     }
     if (pkInfo->uiOSVersionInfoSize != sizeof(OSVERSIONINFOA))
     {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        ErrorSetLast(ERR_INSUFFICIENT_BUFFER);
         return false;
     }
     OSVERSIONINFOA kInfo;
@@ -34,7 +34,7 @@ bool GetVersionExA(OsVersionInfo* pkInfo)
     return true;
 }
 
-void GetSystemInfo(SystemInfo* pkInfo)
+void SystemGetInfo(SystemInfo* pkInfo)
 {
     if (!pkInfo)
         return;
@@ -45,7 +45,7 @@ void GetSystemInfo(SystemInfo* pkInfo)
     pkInfo->uiNumberOfProcessors = kInfo.dwNumberOfProcessors;
 }
 
-bool IsProcessorFeaturePresent(std::uint32_t uiFeature)
+bool SystemHasCpuFeature(std::uint32_t uiFeature)
 {
     return ::IsProcessorFeaturePresent(uiFeature) != FALSE;
 }

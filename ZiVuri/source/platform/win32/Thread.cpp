@@ -17,6 +17,8 @@ enum ThreadState : int
     STATE_ABANDONED = 2,    // terminated before its procedure began
 };
 
+} // namespace
+
 // Shared by the handle and the thread itself; the last of the two to let go deletes it. A thread that is
 // forcibly ended inside its procedure never lets go: like everything else such a thread held, its share
 // is lost.
@@ -32,17 +34,20 @@ struct ThreadRecord
     std::atomic<std::uint32_t> m_uiTerminateCode{0};
 };
 
+namespace
+{
+
 void ReleaseRecord(ThreadRecord* pkRecord)
 {
     if (pkRecord->m_iReferences.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete pkRecord;
 }
 
-ThreadRecord* AsRecord(void* pvThread)
+ThreadRecord* AsRecord(ThreadHandle hThread)
 {
-    if (!pvThread)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return static_cast<ThreadRecord*>(pvThread);
+    if (!hThread)
+        ErrorSetLast(ERR_INVALID_HANDLE);
+    return hThread;
 }
 
 DWORD WINAPI RunThread(void* pvRecord)
@@ -63,18 +68,18 @@ DWORD WINAPI RunThread(void* pvRecord)
 }
 } // namespace
 
-void* CreateThread(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspended, std::uint32_t* puiId,
-                   ThreadAbandoned pfnAbandoned)
+ThreadHandle ThreadCreate(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspended,
+                          std::uint32_t* puiId, ThreadAbandoned pfnAbandoned)
 {
     if (!pfnProcedure)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return nullptr;
     }
     ThreadRecord* pkRecord = new (std::nothrow) ThreadRecord;
     if (!pkRecord)
     {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        ErrorSetLast(ERR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     pkRecord->m_pfnProcedure = pfnProcedure;
@@ -96,9 +101,9 @@ void* CreateThread(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspend
     return pkRecord;
 }
 
-bool CloseThreadHandle(void* pvThread)
+bool ThreadClose(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return false;
     ::CloseHandle(pkRecord->m_hThread);
@@ -106,14 +111,14 @@ bool CloseThreadHandle(void* pvThread)
     return true;
 }
 
-bool GetExitCodeThread(void* pvThread, std::uint32_t* puiExitCode)
+bool ThreadGetExitCode(ThreadHandle hThread, std::uint32_t* puiExitCode)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return false;
     if (!puiExitCode)
     {
-        SetLastError(ERROR_NOACCESS);
+        ErrorSetLast(ERR_NOACCESS);
         return false;
     }
     DWORD uiExitCode = 0;
@@ -123,33 +128,33 @@ bool GetExitCodeThread(void* pvThread, std::uint32_t* puiExitCode)
     return true;
 }
 
-std::int32_t GetThreadPriority(void* pvThread)
+std::int32_t ThreadGetPriority(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
-        return THREAD_PRIORITY_ERROR_RETURN;
+        return PRIORITY_ERROR_RETURN;
     return ::GetThreadPriority(pkRecord->m_hThread);
 }
 
-bool SetThreadPriority(void* pvThread, std::int32_t iPriority)
+bool ThreadSetPriority(ThreadHandle hThread, std::int32_t iPriority)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return false;
     return ::SetThreadPriority(pkRecord->m_hThread, iPriority) != FALSE;
 }
 
-std::uint32_t SuspendThread(void* pvThread)
+std::uint32_t ThreadSuspend(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return SUSPEND_FAILED;
     return ::SuspendThread(pkRecord->m_hThread);
 }
 
-std::uint32_t ResumeThread(void* pvThread)
+std::uint32_t ThreadResume(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return SUSPEND_FAILED;
     return ::ResumeThread(pkRecord->m_hThread);
@@ -157,9 +162,9 @@ std::uint32_t ResumeThread(void* pvThread)
 
 // A thread whose procedure has not begun is let run into its abandoned step instead of being killed, so
 // that it can give back what was handed to it.
-bool TerminateThread(void* pvThread, std::uint32_t uiExitCode)
+bool ThreadTerminate(ThreadHandle hThread, std::uint32_t uiExitCode)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
         return false;
     int iExpected = STATE_WAITING;
@@ -177,26 +182,26 @@ bool TerminateThread(void* pvThread, std::uint32_t uiExitCode)
     return ::TerminateThread(pkRecord->m_hThread, uiExitCode) != FALSE;
 }
 
-std::uint32_t WaitForThread(void* pvThread, std::uint32_t uiMilliseconds)
+std::uint32_t ThreadWait(ThreadHandle hThread, std::uint32_t uiMilliseconds)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     if (!pkRecord)
-        return WAIT_FAILED;
+        return WAIT_RESULT_FAILED;
     return ::WaitForSingleObject(pkRecord->m_hThread, uiMilliseconds);
 }
 
-std::uint32_t GetThreadId(void* pvThread)
+std::uint32_t ThreadGetId(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(pvThread);
+    ThreadRecord* pkRecord = AsRecord(hThread);
     return pkRecord ? pkRecord->m_uiId : 0;
 }
 
-std::uint32_t GetCurrentThreadId()
+std::uint32_t ThreadCurrentId()
 {
     return ::GetCurrentThreadId();
 }
 
-void Sleep(std::uint32_t uiMilliseconds)
+void ThreadSleep(std::uint32_t uiMilliseconds)
 {
     ::Sleep(uiMilliseconds);
 }

@@ -6,27 +6,27 @@
 namespace korvo::platform
 {
 // Windows calls no destructor when a thread ends; the library's thread-detach step frees what it stored.
-std::uint32_t TlsAlloc(TlsDestructor)
+std::uint32_t TlsSlotAlloc(TlsDestructor)
 {
     return ::TlsAlloc();
 }
 
-bool TlsFree(std::uint32_t uiIndex)
+bool TlsSlotFree(std::uint32_t uiIndex)
 {
     return ::TlsFree(uiIndex) != FALSE;
 }
 
-void* TlsGetValue(std::uint32_t uiIndex)
+void* TlsSlotGet(std::uint32_t uiIndex)
 {
-    if (uiIndex == TLS_OUT_OF_INDEXES)
+    if (uiIndex == TLS_NO_SLOT)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return nullptr;
     }
     return ::TlsGetValue(uiIndex);
 }
 
-bool TlsSetValue(std::uint32_t uiIndex, void* pvValue)
+bool TlsSlotSet(std::uint32_t uiIndex, void* pvValue)
 {
     return ::TlsSetValue(uiIndex, pvValue) != FALSE;
 }

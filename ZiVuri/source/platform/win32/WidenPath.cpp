@@ -9,7 +9,7 @@ std::uint32_t WidenPath(wchar_t* pwcOut, std::uint32_t uiSize, const char* pcIn)
 {
     if (!pwcOut || uiSize == 0 || !pcIn)
     {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        ErrorSetLast(ERR_INVALID_PARAMETER);
         return 0;
     }
     const int iWritten =

@@ -13,17 +13,17 @@ std::atomic<ClientRectProvider> s_pfnClientRectProvider{nullptr};
 } // namespace
 
 // Kept for hosts that register one on every platform; Windows answers for its windows itself.
-void SetClientRectProvider(ClientRectProvider pfnProvider)
+void WindowSetClientRectProvider(ClientRectProvider pfnProvider)
 {
     s_pfnClientRectProvider.store(pfnProvider, std::memory_order_release);
 }
 
-ClientRectProvider GetClientRectProvider()
+ClientRectProvider WindowGetClientRectProvider()
 {
     return s_pfnClientRectProvider.load(std::memory_order_acquire);
 }
 
-bool GetClientRect(HWND hWnd, RECT& kClientRect)
+bool WindowClientRect(HWND hWnd, RECT& kClientRect)
 {
     ::RECT kAnswer;
     if (!::GetClientRect(reinterpret_cast<::HWND>(hWnd), &kAnswer))

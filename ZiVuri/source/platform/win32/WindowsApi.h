@@ -1,87 +1,9 @@
 #pragma once
 
-// The one way into the Windows headers for this folder. The platform headers use Windows' own names for
-// error codes, priorities and the like as enumerators of korvo::platform; the system's macros of the same
-// names (and values) are removed here so that both can be included in any order.
+// The one way into the Windows headers for this folder. The platform layer's own names never match the
+// system's functions or macros, so both can be included in any order and a call reaches Windows only
+// when it is written with '::'.
 #include <windows.h>
 
 #include <shlobj.h>
 #include <shlwapi.h>
-
-#undef ERROR_ACCESS_DENIED
-#undef ERROR_ALREADY_EXISTS
-#undef ERROR_BAD_PATHNAME
-#undef ERROR_BROKEN_PIPE
-#undef ERROR_BUFFER_OVERFLOW
-#undef ERROR_BUSY
-#undef ERROR_CALL_NOT_IMPLEMENTED
-#undef ERROR_CANNOT_MAKE
-#undef ERROR_CANT_RESOLVE_FILENAME
-#undef ERROR_DIRECTORY
-#undef ERROR_DIR_NOT_EMPTY
-#undef ERROR_DISK_FULL
-#undef ERROR_FILENAME_EXCED_RANGE
-#undef ERROR_FILE_EXISTS
-#undef ERROR_FILE_NOT_FOUND
-#undef ERROR_GEN_FAILURE
-#undef ERROR_HANDLE_DISK_FULL
-#undef ERROR_HANDLE_EOF
-#undef ERROR_INSUFFICIENT_BUFFER
-#undef ERROR_INVALID_DATA
-#undef ERROR_INVALID_FUNCTION
-#undef ERROR_INVALID_HANDLE
-#undef ERROR_INVALID_NAME
-#undef ERROR_INVALID_PARAMETER
-#undef ERROR_INVALID_WINDOW_HANDLE
-#undef ERROR_IO_INCOMPLETE
-#undef ERROR_IO_PENDING
-#undef ERROR_LOCK_VIOLATION
-#undef ERROR_MOD_NOT_FOUND
-#undef ERROR_NEGATIVE_SEEK
-#undef ERROR_NOACCESS
-#undef ERROR_NOT_ENOUGH_MEMORY
-#undef ERROR_NOT_OWNER
-#undef ERROR_NOT_READY
-#undef ERROR_NOT_SAME_DEVICE
-#undef ERROR_NOT_SUPPORTED
-#undef ERROR_NO_DATA
-#undef ERROR_NO_MORE_FILES
-#undef ERROR_NO_UNICODE_TRANSLATION
-#undef ERROR_OPERATION_ABORTED
-#undef ERROR_OUTOFMEMORY
-#undef ERROR_PATH_NOT_FOUND
-#undef ERROR_READ_FAULT
-#undef ERROR_SEEK
-#undef ERROR_SHARING_VIOLATION
-#undef ERROR_SUCCESS
-#undef ERROR_TIMEOUT
-#undef ERROR_TOO_MANY_OPEN_FILES
-#undef ERROR_TOO_MANY_POSTS
-#undef ERROR_WRITE_FAULT
-#undef ERROR_WRITE_PROTECT
-#undef IDOK
-#undef INFINITE
-#undef MB_ICONERROR
-#undef MB_OK
-#undef PF_3DNOW_INSTRUCTIONS_AVAILABLE
-#undef PF_MMX_INSTRUCTIONS_AVAILABLE
-#undef PF_XMMI64_INSTRUCTIONS_AVAILABLE
-#undef PF_XMMI_INSTRUCTIONS_AVAILABLE
-#undef PROCESSOR_ARCHITECTURE_AMD64
-#undef PROCESSOR_ARCHITECTURE_ARM64
-#undef PROCESSOR_ARCHITECTURE_IA64
-#undef PROCESSOR_ARCHITECTURE_INTEL
-#undef PROCESSOR_ARCHITECTURE_UNKNOWN
-#undef STILL_ACTIVE
-#undef THREAD_PRIORITY_ABOVE_NORMAL
-#undef THREAD_PRIORITY_BELOW_NORMAL
-#undef THREAD_PRIORITY_ERROR_RETURN
-#undef THREAD_PRIORITY_HIGHEST
-#undef THREAD_PRIORITY_IDLE
-#undef THREAD_PRIORITY_LOWEST
-#undef THREAD_PRIORITY_NORMAL
-#undef THREAD_PRIORITY_TIME_CRITICAL
-#undef TLS_OUT_OF_INDEXES
-#undef WAIT_FAILED
-#undef WAIT_OBJECT_0
-#undef WAIT_TIMEOUT

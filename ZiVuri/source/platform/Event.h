@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ZiVuriExport.h"
+
+#include "platform/Wait.h"
+
+#include <cstdint>
+
+// Events that signal the completion of overlapped transfers (see platform/File.h).
+namespace korvo::platform
+{
+using EventHandle = void*;
+
+// EventCreate returns null on failure. EventWait gives a WaitResult.
+ZIVURI_API EventHandle EventCreate(bool bManualReset, bool bInitiallySignalled);
+ZIVURI_API bool EventClose(EventHandle hEvent);
+ZIVURI_API bool EventSet(EventHandle hEvent);
+ZIVURI_API bool EventReset(EventHandle hEvent);
+ZIVURI_API std::uint32_t EventWait(EventHandle hEvent, std::uint32_t uiMilliseconds);
+} // namespace korvo::platform
