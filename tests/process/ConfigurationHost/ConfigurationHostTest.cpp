@@ -23,7 +23,7 @@ namespace
 std::string ExecutableFolder()
 {
     char acExecutable[platform::PATH_BUFFER_SIZE];
-    EXPECT_GT(platform::GetModuleFileNameA(acExecutable, sizeof(acExecutable)), 0u);
+    EXPECT_GT(platform::ModuleFileName(acExecutable, sizeof(acExecutable)), 0u);
     return std::filesystem::path(acExecutable).parent_path().string();
 }
 
