@@ -1,12 +1,12 @@
 // Input: three lines (section, key, value) followed by the INI text. Every read of the text must stay in
 // bounds, and a write that is allowed must read back as written (blanks around the value aside).
-#include "platform/posix/IniText.h"
+#include "platform/IniText.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-using namespace korvo::platform::posix;
+using namespace korvo::platform;
 
 namespace
 {

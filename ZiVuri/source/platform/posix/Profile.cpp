@@ -1,8 +1,8 @@
 #include "platform/Profile.h"
 
 #include "platform/Error.h"
+#include "platform/IniText.h"
 #include "platform/posix/DiskName.h"
-#include "platform/posix/IniText.h"
 
 #include <atomic>
 #include <cerrno>
@@ -175,16 +175,16 @@ std::uint32_t ProfileGetString(const char* pcSection, const char* pcKey, const c
         ErrorSetLast(uiFound);
 
     if (!pcSection || !pcKey)
-        return CopyList(posix::IniListNames(kText, pcSection), pcBuffer, uiSize);
+        return CopyList(IniListNames(kText, pcSection), pcBuffer, uiSize);
     std::string kValue;
-    if (bRead && posix::IniFindValue(kText, pcSection, pcKey, kValue))
+    if (bRead && IniFindValue(kText, pcSection, pcKey, kValue))
         return CopyOut(RemoveQuotes(kValue), pcBuffer, uiSize);
     return CopyOut(TrimEnd(pcDefault), pcBuffer, uiSize);
 }
 
 bool ProfileWriteString(const char* pcSection, const char* pcKey, const char* pcValue, const char* pcFile)
 {
-    if (!pcFile || !posix::IniCanWrite(pcSection, pcKey, pcValue))
+    if (!pcFile || !IniCanWrite(pcSection, pcKey, pcValue))
         return Fail(ERR_INVALID_PARAMETER);
 
     std::lock_guard<std::mutex> kLock(WriterMutex());
@@ -199,7 +199,7 @@ bool ProfileWriteString(const char* pcSection, const char* pcKey, const char* pc
     if (bExists && !ReadText(kName.kPath, kText))
         return false;
 
-    const std::string kChanged = posix::IniChange(kText, pcSection, pcKey, pcValue);
+    const std::string kChanged = IniChange(kText, pcSection, pcKey, pcValue);
     if (bExists && kChanged == kText)
         return true;
     if (!bExists && (!pcKey || !pcValue))

@@ -1,12 +1,11 @@
-#include "platform/posix/IniText.h"
+#include "platform/IniText.h"
 
 #include "platform/AsciiNames.h"
-#include "platform/posix/DiskName.h"
 
 #include <cstring>
 #include <vector>
 
-namespace korvo::platform::posix
+namespace korvo::platform
 {
 namespace
 {
@@ -250,4 +249,4 @@ std::string IniChange(const std::string& kText, const char* pcSection, const cha
         return kText + kHeader + kEntry;
     return InsertAfter(kText, kLines, kLines.size() - 1, kHeader + kEntry);
 }
-} // namespace korvo::platform::posix
+} // namespace korvo::platform

@@ -4,7 +4,7 @@
 #include <string>
 
 // The text of an INI file as the private-profile calls read and change it, without any file around it.
-namespace korvo::platform::posix
+namespace korvo::platform
 {
 // The value of kKey in kSection; false when absent. Outer quotes are kept.
 bool IniFindValue(const std::string& kText, const char* pcSection, const char* pcKey, std::string& kValue);
@@ -18,4 +18,4 @@ bool IniCanWrite(const char* pcSection, const char* pcKey, const char* pcValue);
 // The text after setting (or, with a null pcValue, removing) a key, or removing a section (null pcKey).
 std::string IniChange(const std::string& kText, const char* pcSection, const char* pcKey,
                       const char* pcValue);
-} // namespace korvo::platform::posix
+} // namespace korvo::platform
