@@ -29,8 +29,8 @@ public:
     {
         if (m_uiPosition + ZipFormat::CentralRecord::SIZE >= m_uiDirectorySize)
             return STEP_END;
-        kRecord = ZipFormat::CentralRecord::Read(m_pucDirectory + m_uiPosition);
-        const std::uint64_t uiNext = m_uiPosition + kRecord.GetTotalSize();
+        kRecord = ZipFormat::CentralRecord{m_pucDirectory + m_uiPosition};
+        const std::uint64_t uiNext = m_uiPosition + kRecord.TotalSize();
         if (!kRecord.HasSignature() || uiNext > m_uiDirectorySize)
             return STEP_MALFORMED;
         m_uiPosition = uiNext;

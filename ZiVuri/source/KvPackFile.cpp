@@ -108,40 +108,14 @@ public:
         return bInside ? puc : nullptr;
     }
 
-    // Local headers lying close together are gathered into runs, each mapped in one request, which costs
-    // far less than a page fault per header.
-    void PlanLocalHeader(std::uint64_t uiOffset) override
-    {
-        if (!m_pucView || uiOffset + ZipFormat::LocalHeader::SIZE > m_uiFileSize)
-            return;
-        const std::uint64_t uiEnd = uiOffset + ZipFormat::LocalHeader::SIZE;
-        if (m_uiRunEnd > m_uiRunStart && uiOffset >= m_uiRunStart && uiOffset <= m_uiRunEnd + HEADER_RUN_GAP)
-        {
-            m_uiRunEnd = uiEnd > m_uiRunEnd ? uiEnd : m_uiRunEnd;
-            return;
-        }
-        EndOfPlan();
-        m_uiRunStart = uiOffset;
-        m_uiRunEnd = uiEnd;
-    }
+    const unsigned char* GetView() const override { return m_pucView; }
 
-    void EndOfPlan() override
+    void Prefault(std::uint64_t uiOffset, std::uint64_t uiSize) override
     {
-        if (m_uiRunEnd > m_uiRunStart)
-            platform::FilePrefaultView(m_pucView, m_uiRunStart, m_uiRunEnd - m_uiRunStart);
-        m_uiRunStart = m_uiRunEnd = 0;
-    }
-
-    void PrefetchLocalHeader(std::uint64_t uiOffset) override
-    {
-        if (m_pucView && uiOffset + ZipFormat::LocalHeader::SIZE <= m_uiFileSize)
-            platform::FilePrefetchView(m_pucView, uiOffset);
+        platform::FilePrefaultView(m_pucView, uiOffset, uiSize);
     }
 
 private:
-    // Headers further apart than this start a new run, so the pages between them stay unmapped.
-    static constexpr std::uint64_t HEADER_RUN_GAP = 64 * 1024;
-
     bool OpenScanFile()
     {
         if (m_spScanFile)
@@ -167,19 +141,16 @@ private:
     bool m_bOpenFailed = false;
     const unsigned char* m_pucView = nullptr;
     ScratchBuffer m_akBuffers[RANGE_LOCAL_HEADER + 1];
-    std::uint64_t m_uiRunStart = 0;
-    std::uint64_t m_uiRunEnd = 0;
 };
 
-// An entry's lookup name: '/' turned into '\\', lower case.
+// An entry's lookup name: '/' turned into '\\', lower case. Selects rather than branches, so that the
+// compiler can work on many characters at once.
 void CopyEntryName(const unsigned char* pucName, unsigned int uiLength, char* pcOut)
 {
     for (unsigned int ui = 0; ui < uiLength; ++ui)
     {
-        char c = static_cast<char>(pucName[ui]);
-        if (c == '/')
-            c = '\\';
-        pcOut[ui] = platform::LowerAscii(c);
+        const unsigned char uc = platform::LowerAscii(pucName[ui]);
+        pcOut[ui] = static_cast<char>(uc == '/' ? '\\' : uc);
     }
     pcOut[uiLength] = '\0';
 }

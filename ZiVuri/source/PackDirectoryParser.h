@@ -58,11 +58,11 @@ public:
 
         // The uiSize bytes at uiOffset, or null. They stay valid until the next fetch of the same range.
         virtual const unsigned char* Fetch(eRange eKind, std::uint64_t uiOffset, std::uint32_t uiSize) = 0;
-        // Hints. Before the walk: every local header it may fetch, in directory order, then EndOfPlan.
-        // During the walk: a local header it will fetch soon.
-        virtual void PlanLocalHeader(std::uint64_t) {}
-        virtual void EndOfPlan() {}
-        virtual void PrefetchLocalHeader(std::uint64_t) {}
+        // The whole archive as one range of memory, when the source holds it so (asked after the first
+        // fetch); null otherwise. The walk reads the local headers that lie inside it directly.
+        virtual const unsigned char* GetView() const { return nullptr; }
+        // A hint before the walk: this range of the view holds local headers that the walk will read.
+        virtual void Prefault(std::uint64_t, std::uint64_t) {}
 
     protected:
         ~Source() = default;

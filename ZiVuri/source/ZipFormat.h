@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace korvo
 {
-// The records of a ZIP archive that the pack reader uses, decoded from their bytes into named fields
-// (PKWARE's application note; every number is little-endian). Fields the reader has no use for are
-// skipped. Decoding reads exactly the record's fixed part: the caller makes sure it lies in its buffer.
+// The records of a ZIP archive that the pack reader uses, as named fields over their bytes (PKWARE's
+// application note; every number is little-endian). A record reads a field only when asked, so a walk
+// that needs two fields of a record touches only those. Fields the reader has no use for are not named.
+// The caller makes sure that a record's fixed part lies in its buffer.
 class ZipFormat
 {
 public:
@@ -35,59 +37,38 @@ public:
         static constexpr unsigned int SIZE = 22;
         static constexpr std::uint32_t SIGNATURE = 0x06054B50;
 
-        std::uint16_t usDiskNumber;
-        std::uint32_t uiDirectorySize;
-        std::uint32_t uiDirectoryOffset;
+        const unsigned char* puc;
 
-        static bool IsAt(const unsigned char* puc) { return ReadU32(puc) == SIGNATURE; }
-        static EndRecord Read(const unsigned char* puc)
-        {
-            EndRecord kRecord;
-            kRecord.usDiskNumber = ReadU16(puc + 4);
-            // 6: disk of the directory, 8: entries on this disk, 10: total entries (unused: the
-            // directory is walked by its size).
-            kRecord.uiDirectorySize = ReadU32(puc + 12);
-            kRecord.uiDirectoryOffset = ReadU32(puc + 16);
-            // 20: comment length (unused: the record is searched for from the end).
-            return kRecord;
-        }
+        std::uint32_t Signature() const { return ReadU32(puc); }
+        std::uint16_t DiskNumber() const { return ReadU16(puc + 4); }
+        // 6: disk where the directory starts, 8: entries on this disk, 10: total entries (the directory
+        // is walked by its size instead).
+        std::uint32_t DirectorySize() const { return ReadU32(puc + 12); }
+        std::uint32_t DirectoryOffset() const { return ReadU32(puc + 16); }
+        // 20: comment length (the record is searched for from the end instead).
     };
 
-    // The fields a central record repeats in its local header; both must agree on every one.
+    // The fields a central record repeats in its local header, which must agree on every one of them:
+    // version needed, flags, method, time, date, CRC-32, compressed and uncompressed size.
     struct SharedFields
     {
-        std::uint16_t usVersionNeeded;
-        std::uint16_t usFlags;
-        std::uint16_t usMethod;
-        std::uint16_t usTime;
-        std::uint16_t usDate;
-        std::uint32_t uiCrc;
-        std::uint32_t uiCompressedSize;
-        std::uint32_t uiUncompressedSize;
+        static constexpr unsigned int SIZE = 22;
 
-        static SharedFields Read(const unsigned char* puc)
-        {
-            SharedFields kFields;
-            kFields.usVersionNeeded = ReadU16(puc);
-            kFields.usFlags = ReadU16(puc + 2);
-            kFields.usMethod = ReadU16(puc + 4);
-            kFields.usTime = ReadU16(puc + 6);
-            kFields.usDate = ReadU16(puc + 8);
-            kFields.uiCrc = ReadU32(puc + 10);
-            kFields.uiCompressedSize = ReadU32(puc + 14);
-            kFields.uiUncompressedSize = ReadU32(puc + 18);
-            return kFields;
-        }
+        const unsigned char* puc;
 
-        bool operator==(const SharedFields& kOther) const
-        {
-            return usVersionNeeded == kOther.usVersionNeeded && usFlags == kOther.usFlags &&
-                   usMethod == kOther.usMethod && usTime == kOther.usTime && usDate == kOther.usDate &&
-                   uiCrc == kOther.uiCrc && uiCompressedSize == kOther.uiCompressedSize &&
-                   uiUncompressedSize == kOther.uiUncompressedSize;
-        }
-        bool IsEncrypted() const { return (usFlags & FLAG_ENCRYPTED) != 0; }
-        bool HasKnownMethod() const { return usMethod < METHOD_LIMIT; }
+        std::uint16_t VersionNeeded() const { return ReadU16(puc); }
+        std::uint16_t Flags() const { return ReadU16(puc + 2); }
+        std::uint16_t Method() const { return ReadU16(puc + 4); }
+        std::uint16_t Time() const { return ReadU16(puc + 6); }
+        std::uint16_t Date() const { return ReadU16(puc + 8); }
+        std::uint32_t Crc() const { return ReadU32(puc + 10); }
+        std::uint32_t CompressedSize() const { return ReadU32(puc + 14); }
+        std::uint32_t UncompressedSize() const { return ReadU32(puc + 18); }
+
+        bool IsEncrypted() const { return (Flags() & FLAG_ENCRYPTED) != 0; }
+        bool HasKnownMethod() const { return Method() < METHOD_LIMIT; }
+        // The fields lie in the same order in both records, so they compare as one block.
+        bool operator==(const SharedFields& kOther) const { return std::memcmp(puc, kOther.puc, SIZE) == 0; }
     };
 
     // Central directory file header: 46 bytes, then name, extra field and comment.
@@ -96,37 +77,25 @@ public:
         static constexpr unsigned int SIZE = 46;
         static constexpr std::uint32_t SIGNATURE = 0x02014B50;
 
-        std::uint32_t uiSignature;
-        // 4: version made by (unused).
-        SharedFields kShared; // at 6
-        std::uint16_t usNameLength;
-        std::uint16_t usExtraLength;
-        std::uint16_t usCommentLength;
-        // 34: disk number start, 36: internal attributes (unused).
-        std::uint32_t uiExternalAttributes;
-        std::uint32_t uiLocalHeaderOffset;
-        const unsigned char* pucName; // at 46
+        const unsigned char* puc;
 
-        static CentralRecord Read(const unsigned char* puc)
-        {
-            CentralRecord kRecord;
-            kRecord.uiSignature = ReadU32(puc);
-            kRecord.kShared = SharedFields::Read(puc + 6);
-            kRecord.usNameLength = ReadU16(puc + 28);
-            kRecord.usExtraLength = ReadU16(puc + 30);
-            kRecord.usCommentLength = ReadU16(puc + 32);
-            kRecord.uiExternalAttributes = ReadU32(puc + 38);
-            kRecord.uiLocalHeaderOffset = ReadU32(puc + 42);
-            kRecord.pucName = puc + SIZE;
-            return kRecord;
-        }
+        std::uint32_t Signature() const { return ReadU32(puc); }
+        // 4: version made by.
+        SharedFields Shared() const { return SharedFields{puc + 6}; }
+        std::uint16_t NameLength() const { return ReadU16(puc + 28); }
+        std::uint16_t ExtraLength() const { return ReadU16(puc + 30); }
+        std::uint16_t CommentLength() const { return ReadU16(puc + 32); }
+        // 34: disk number start, 36: internal attributes.
+        std::uint32_t ExternalAttributes() const { return ReadU32(puc + 38); }
+        std::uint32_t LocalHeaderOffset() const { return ReadU32(puc + 42); }
+        const unsigned char* Name() const { return puc + SIZE; }
 
-        bool HasSignature() const { return uiSignature == SIGNATURE; }
-        bool IsFolder() const { return (uiExternalAttributes & ATTRIBUTE_FOLDER) != 0; }
+        bool HasSignature() const { return Signature() == SIGNATURE; }
+        bool IsFolder() const { return (ExternalAttributes() & ATTRIBUTE_FOLDER) != 0; }
         // The record with its name, extra field and comment.
-        std::uint64_t GetTotalSize() const
+        std::uint64_t TotalSize() const
         {
-            return std::uint64_t{SIZE} + usNameLength + usExtraLength + usCommentLength;
+            return std::uint64_t{SIZE} + NameLength() + ExtraLength() + CommentLength();
         }
     };
 
@@ -136,26 +105,18 @@ public:
         static constexpr unsigned int SIZE = 30;
         static constexpr std::uint32_t SIGNATURE = 0x04034B50;
 
-        std::uint32_t uiSignature;
-        SharedFields kShared; // at 4
-        std::uint16_t usNameLength;
-        std::uint16_t usExtraLength;
+        const unsigned char* puc;
 
-        static LocalHeader Read(const unsigned char* puc)
-        {
-            LocalHeader kHeader;
-            kHeader.uiSignature = ReadU32(puc);
-            kHeader.kShared = SharedFields::Read(puc + 4);
-            kHeader.usNameLength = ReadU16(puc + 26);
-            kHeader.usExtraLength = ReadU16(puc + 28);
-            return kHeader;
-        }
+        std::uint32_t Signature() const { return ReadU32(puc); }
+        SharedFields Shared() const { return SharedFields{puc + 4}; }
+        std::uint16_t NameLength() const { return ReadU16(puc + 26); }
+        std::uint16_t ExtraLength() const { return ReadU16(puc + 28); }
 
-        bool HasSignature() const { return uiSignature == SIGNATURE; }
+        bool HasSignature() const { return Signature() == SIGNATURE; }
         // Where the data begins, for a header at uiHeaderOffset.
-        std::uint64_t GetDataOffset(std::uint64_t uiHeaderOffset) const
+        std::uint64_t DataOffset(std::uint64_t uiHeaderOffset) const
         {
-            return uiHeaderOffset + SIZE + usNameLength + usExtraLength;
+            return uiHeaderOffset + SIZE + NameLength() + ExtraLength();
         }
     };
 
@@ -165,15 +126,13 @@ public:
         static constexpr unsigned int SIZE = 6;
         static constexpr std::uint32_t SIGNATURE = 0x05054B50;
 
-        std::uint32_t uiSignature;
-        std::uint16_t usDataSize;
+        const unsigned char* puc;
 
-        static DigitalSignature Read(const unsigned char* puc)
-        {
-            return DigitalSignature{ReadU32(puc), ReadU16(puc + 4)};
-        }
-        bool HasSignature() const { return uiSignature == SIGNATURE; }
-        std::uint64_t GetTotalSize() const { return std::uint64_t{SIZE} + usDataSize; }
+        std::uint32_t Signature() const { return ReadU32(puc); }
+        std::uint16_t DataSize() const { return ReadU16(puc + 4); }
+
+        bool HasSignature() const { return Signature() == SIGNATURE; }
+        std::uint64_t TotalSize() const { return std::uint64_t{SIZE} + DataSize(); }
     };
 };
 } // namespace korvo
