@@ -281,18 +281,27 @@ TEST_F(PackFileManagerTest, RedirectsCompareLooseFilesInAnotherFolder)
 
 // A path without a folder names the archive alone: its keys are the bare entry names, which lookups (made
 // absolute) never reach and the bare-name walk passes over, since only a key's part after a backslash counts.
-TEST_F(PackFileManagerTest, ArchiveNamedWithoutAFolder)
+// An archive named relative to the current folder registers its entries under the folder it was opened
+// from, so that they are found by their full names from anywhere.
+TEST_F(PackFileManagerTest, ArchiveNamedRelativeToTheCurrentFolder)
 {
-    WriteArchive("a.kvf", {{"top.txt", "top"}, {"sub/low.txt", "low"}});
+    WriteArchive("assets.kvf", {{"top.txt", "top"}, {"sub/low.txt", "low"}});
+    WriteArchive("Data/more.kvf", {{"More.txt", "more"}});
     EnterScratchFolder();
-    ASSERT_TRUE(PackFileManager::AddPackFile("a.kvf"));
-    EXPECT_NE(PackFileManager::GetPackFile("a.kvf"), nullptr);
-    EXPECT_EQ(PackFileManager::GetContentDatabase().GetCount(), 3u); // and the padding entry
-    KvPackFile::Content* pkTop = nullptr;
-    EXPECT_TRUE(PackFileManager::GetContentDatabase().GetAt("top.txt", pkTop));
-    EXPECT_EQ(PackFileManager::GetContentByFilenameOnly("top.txt"), nullptr);
-    EXPECT_NE(PackFileManager::GetContentByFilenameOnly("low.txt"), nullptr);
-    EXPECT_EQ(PackFileManager::GetContent("top.txt"), nullptr);
+    const std::string kOpenedFrom = Nice(std::filesystem::current_path().string());
+    ASSERT_TRUE(PackFileManager::AddPackFile("assets.kvf"));
+    ASSERT_TRUE(PackFileManager::AddPackFile("Data\\more.kvf"));
+    std::filesystem::current_path(m_kOldFolder);
+
+    EXPECT_NE(PackFileManager::GetPackFile("assets.kvf"), nullptr);
+    const std::string kTop = kOpenedFrom + "\\top.txt";
+    KvPackFile::Content* pkTop = PackFileManager::GetContent(kTop.c_str());
+    ASSERT_NE(pkTop, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(pkTop->m_Name), kTop.c_str());
+    EXPECT_EQ(PackFileManager::GetContentByFilenameOnly("top.txt"), pkTop);
+    EXPECT_NE(PackFileManager::GetContent((kOpenedFrom + "\\sub\\low.txt").c_str()), nullptr);
+    EXPECT_NE(PackFileManager::GetContent((kOpenedFrom + "\\data\\more.txt").c_str()), nullptr);
+    EXPECT_EQ(File::FileExists((kOpenedFrom + "\\DATA\\MORE.TXT").c_str()), File::RV_FOUND_IN_PACKFILE);
 }
 
 TEST_F(PackFileManagerTest, TheArchiveAddedLaterWins)

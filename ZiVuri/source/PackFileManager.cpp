@@ -98,17 +98,25 @@ struct BaseFolder
     bool bCompareWithDisk = true;
 };
 
-// The archive's folder: its path up to the last separator of either kind, in normal form like every
-// lookup, ending with a backslash. Empty when the path has no folder.
+// The folder the archive was opened from, in normal form like every lookup, ending with a backslash: its
+// path up to the last separator of either kind, taken from the current folder when the path is relative
+// (as the archive was opened). Should the current folder be unknown, the path's own folder is used.
 void FindBaseFolder(const char* pcPath, BaseFolder& kBase)
 {
     const std::size_t uiFolderLength = FolderLength(pcPath);
-    if (uiFolderLength == 0)
-        return;
+    char acFolder[NAME_SIZE] = "";
     platform::CopyTruncating(
-        kBase.acFolder,
-        uiFolderLength + 1 < sizeof(kBase.acFolder) ? uiFolderLength + 1 : sizeof(kBase.acFolder), pcPath);
-    Path::MakeNice(kBase.acFolder, sizeof(kBase.acFolder), kBase.acFolder);
+        acFolder, uiFolderLength + 1 < sizeof(acFolder) ? uiFolderLength + 1 : sizeof(acFolder), pcPath);
+    if (!platform::IsRootedPath(pcPath))
+    {
+        char acCurrent[NAME_SIZE];
+        if (platform::CurrentFolderGet(acCurrent, sizeof(acCurrent)) != 0 &&
+            (acFolder[0] == '\0' || platform::AppendPath(acCurrent, acFolder)))
+            platform::CopyTruncating(acFolder, sizeof(acFolder), acCurrent);
+    }
+    if (acFolder[0] == '\0')
+        return;
+    Path::MakeNice(kBase.acFolder, sizeof(kBase.acFolder), acFolder);
     EnsureTrailingBackslash(kBase.acFolder, sizeof(kBase.acFolder));
 }
 

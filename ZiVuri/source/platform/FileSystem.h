@@ -52,4 +52,8 @@ ZIVURI_API bool FileCopy(const char* pcExisting, const char* pcNew, bool bFailIf
 // the last error). The name must be rooted (ERR_BAD_PATHNAME otherwise); an existing file or folder of
 // that name gives ERR_ALREADY_EXISTS.
 ZIVURI_API std::uint32_t FolderCreate(const char* pcPath);
+
+// The process's current folder, against which relative names are opened, into pcOut of uiSize characters.
+// Returns its length without the terminator; 0 on failure (ERROR_INSUFFICIENT_BUFFER when it does not fit).
+ZIVURI_API std::uint32_t CurrentFolderGet(char* pcOut, std::uint32_t uiSize);
 } // namespace korvo::platform

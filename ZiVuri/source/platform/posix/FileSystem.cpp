@@ -8,6 +8,7 @@
 #include "platform/posix/ShareTable.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,5 +175,23 @@ std::uint32_t FolderCreate(const char* pcPath)
     if (!pcPath || !*pcPath || !IsRootedPath(pcPath))
         return Report(ERR_BAD_PATHNAME);
     return Report(CreateTree(posix::NormaliseName(pcPath)));
+}
+
+std::uint32_t CurrentFolderGet(char* pcOut, std::uint32_t uiSize)
+{
+    if (!pcOut || uiSize == 0)
+    {
+        ErrorSetLast(ERR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (!getcwd(pcOut, uiSize))
+    {
+        if (errno == ERANGE)
+            ErrorSetLast(ERR_INSUFFICIENT_BUFFER);
+        else
+            ErrorSetLastFromErrno();
+        return 0;
+    }
+    return static_cast<std::uint32_t>(std::strlen(pcOut));
 }
 } // namespace korvo::platform

@@ -112,4 +112,21 @@ std::uint32_t FolderCreate(const char* pcPath)
     ErrorSetLast(uiError);
     return uiError;
 }
+
+std::uint32_t CurrentFolderGet(char* pcOut, std::uint32_t uiSize)
+{
+    if (!pcOut || uiSize == 0)
+    {
+        ErrorSetLast(ERR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    const DWORD dwLength = ::GetCurrentDirectoryA(uiSize, pcOut);
+    if (dwLength >= uiSize)
+    {
+        // The folder does not fit; the buffer was left as it was.
+        ErrorSetLast(ERR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    return dwLength;
+}
 } // namespace korvo::platform
