@@ -87,7 +87,6 @@ private:
     ~ScriptScheduler() {}
 
     static bool IsValidFunctionName(const char* pcFunction);
-    static NiTListIterator LinkNewEntry(float fTime);
     static void Unlink(NiTListIterator kPos);
     static void WriteText(NiStream& kStream, const char* pcText);
     static bool ReadRecord(NiStream& kStream, ScheduledScriptSaved& kRecord);

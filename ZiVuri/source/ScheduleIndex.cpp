@@ -1,69 +1,148 @@
 #include "ScheduleIndex.h"
 
-#include <functional>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace korvo
 {
-std::size_t ScheduleIndex::RequestHash::operator()(const RequestKey& kKey) const
+const std::size_t ScheduleIndex::NO_SLOT;
+
+ScheduleIndex::~ScheduleIndex()
 {
-    const std::size_t uiScript = std::hash<const IScript*>()(kKey.pkScript);
-    return std::hash<std::string_view>()(kKey.kFunction) ^
-           (uiScript + static_cast<std::size_t>(0x9E3779B9u) + (uiScript << 6));
+    delete[] m_pkSlots;
 }
 
-NiTListIterator ScheduleIndex::LastOfTime(float fTime) const
+std::size_t ScheduleIndex::Hash(const IScript* pkScript, const char* pcFunction)
 {
-    auto kGroup = m_kTimes.find(fTime);
-    return kGroup == m_kTimes.end() ? nullptr : kGroup->second.kLast;
+    // FNV-1a over the name, mixed with the script's address.
+    std::uint64_t uiHash =
+        0xCBF29CE484222325ull ^
+        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pkScript)) * 0x9E3779B97F4A7C15ull);
+    for (const char* pc = pcFunction; *pc; ++pc)
+        uiHash = (uiHash ^ static_cast<unsigned char>(*pc)) * 0x100000001B3ull;
+    return static_cast<std::size_t>(uiHash ^ (uiHash >> 29));
 }
 
-NiTListIterator ScheduleIndex::FirstAfter(float fTime) const
+std::size_t ScheduleIndex::FindSlot(std::size_t uiHash, const IScript* pkScript, const char* pcFunction) const
 {
-    auto kGroup = m_kTimes.upper_bound(fTime);
-    return kGroup == m_kTimes.end() ? nullptr : kGroup->second.kFirst;
+    if (m_uiCapacity == 0)
+        return NO_SLOT;
+    const std::size_t uiMask = m_uiCapacity - 1;
+    for (std::size_t ui = uiHash & uiMask; m_pkSlots[ui].bUsed; ui = (ui + 1) & uiMask)
+    {
+        const Slot& kSlot = m_pkSlots[ui];
+        if (kSlot.uiHash == uiHash && kSlot.pkScript == pkScript &&
+            std::strcmp(kSlot.pcFunction, pcFunction) == 0)
+            return ui;
+    }
+    return NO_SLOT;
+}
+
+bool ScheduleIndex::Reserve(std::size_t uiCount)
+{
+    // At most half full, so that probe runs stay short.
+    if (uiCount * 2 <= m_uiCapacity)
+        return true;
+    std::size_t uiCapacity = m_uiCapacity ? m_uiCapacity * 2 : 64;
+    while (uiCount * 2 > uiCapacity)
+        uiCapacity *= 2;
+    Slot* pkSlots = new (std::nothrow) Slot[uiCapacity]();
+    if (!pkSlots)
+        return false;
+    for (std::size_t ui = 0; ui < m_uiCapacity; ++ui)
+    {
+        if (!m_pkSlots[ui].bUsed)
+            continue;
+        std::size_t uiTarget = m_pkSlots[ui].uiHash & (uiCapacity - 1);
+        while (pkSlots[uiTarget].bUsed)
+            uiTarget = (uiTarget + 1) & (uiCapacity - 1);
+        pkSlots[uiTarget] = m_pkSlots[ui];
+    }
+    delete[] m_pkSlots;
+    m_pkSlots = pkSlots;
+    m_uiCapacity = uiCapacity;
+    return true;
+}
+
+void ScheduleIndex::EraseSlot(std::size_t uiSlot)
+{
+    // Backward shift: later entries of the probe run move up, so that no search stops at the hole.
+    const std::size_t uiMask = m_uiCapacity - 1;
+    std::size_t uiHole = uiSlot;
+    for (std::size_t ui = (uiHole + 1) & uiMask; m_pkSlots[ui].bUsed; ui = (ui + 1) & uiMask)
+    {
+        const std::size_t uiHome = m_pkSlots[ui].uiHash & uiMask;
+        // The entry may fill the hole when its home is not in the (cyclic) range after the hole up to it.
+        const bool bHomeBetween =
+            uiHole <= ui ? (uiHole < uiHome && uiHome <= ui) : (uiHole < uiHome || uiHome <= ui);
+        if (!bHomeBetween)
+        {
+            m_pkSlots[uiHole] = m_pkSlots[ui];
+            uiHole = ui;
+        }
+    }
+    m_pkSlots[uiHole] = Slot();
+    --m_uiCount;
+}
+
+ScheduleIndex::Placement ScheduleIndex::Place(float fTime)
+{
+    Placement kPlacement{nullptr, nullptr, m_kTimes.lower_bound(fTime)};
+    if (kPlacement.kGroup != m_kTimes.end())
+    {
+        if (kPlacement.kGroup->first == fTime)
+            kPlacement.kAfter = kPlacement.kGroup->second.kLast;
+        else
+            kPlacement.kBefore = kPlacement.kGroup->second.kFirst;
+    }
+    return kPlacement;
 }
 
 NiTListIterator ScheduleIndex::Find(const IScript* pkScript, const char* pcFunction) const
 {
-    auto kRequest = m_kRequests.find(RequestKey{pkScript, pcFunction});
-    return kRequest == m_kRequests.end() ? nullptr : kRequest->second;
+    const std::size_t uiSlot = FindSlot(Hash(pkScript, pcFunction), pkScript, pcFunction);
+    return uiSlot == NO_SLOT ? nullptr : m_pkSlots[uiSlot].kPos;
 }
 
-bool ScheduleIndex::Add(NiTListIterator kPos, float fTime, const IScript* pkScript, const char* pcFunction)
+bool ScheduleIndex::Add(const Placement& kPlacement, NiTListIterator kPos, float fTime,
+                        const IScript* pkScript, const char* pcFunction)
 {
-    try
+    const std::size_t uiHash = Hash(pkScript, pcFunction);
+    if (FindSlot(uiHash, pkScript, pcFunction) != NO_SLOT || !Reserve(m_uiCount + 1))
+        return false;
+    TimeMap::iterator kGroup = kPlacement.kGroup;
+    if (!kPlacement.kAfter)
     {
-        auto [kRequest, bNewRequest] = m_kRequests.emplace(RequestKey{pkScript, pcFunction}, kPos);
-        if (!bNewRequest)
-            return false;
         try
         {
-            auto [kGroup, bNewGroup] = m_kTimes.try_emplace(fTime, TimeGroup{kPos, kPos, 0});
-            if (!bNewGroup)
-                kGroup->second.kLast = kPos;
-            ++kGroup->second.uiCount;
+            kGroup = m_kTimes.emplace_hint(kGroup, fTime, TimeGroup{kPos, kPos, 0});
         }
-        catch (...)
+        catch (const std::bad_alloc&)
         {
-            m_kRequests.erase(kRequest);
-            throw;
+            return false;
         }
-        return true;
     }
-    catch (const std::bad_alloc&)
-    {
-        return false;
-    }
+    kGroup->second.kLast = kPos;
+    ++kGroup->second.uiCount;
+
+    const std::size_t uiMask = m_uiCapacity - 1;
+    std::size_t uiSlot = uiHash & uiMask;
+    while (m_pkSlots[uiSlot].bUsed)
+        uiSlot = (uiSlot + 1) & uiMask;
+    m_pkSlots[uiSlot] = Slot{true, uiHash, pkScript, pcFunction, kPos, kGroup};
+    ++m_uiCount;
+    return true;
 }
 
 void ScheduleIndex::Remove(NiTListIterator kPos, NiTListIterator kPrevious, NiTListIterator kNext,
-                           float fTime, const IScript* pkScript, const char* pcFunction)
+                           const IScript* pkScript, const char* pcFunction)
 {
-    m_kRequests.erase(RequestKey{pkScript, pcFunction});
-    auto kGroup = m_kTimes.find(fTime);
-    if (kGroup == m_kTimes.end())
+    const std::size_t uiSlot = FindSlot(Hash(pkScript, pcFunction), pkScript, pcFunction);
+    if (uiSlot == NO_SLOT)
         return;
+    const TimeMap::iterator kGroup = m_pkSlots[uiSlot].kGroup;
+    EraseSlot(uiSlot);
     TimeGroup& kTimeGroup = kGroup->second;
     if (--kTimeGroup.uiCount == 0)
     {
@@ -79,6 +158,9 @@ void ScheduleIndex::Remove(NiTListIterator kPos, NiTListIterator kPrevious, NiTL
 void ScheduleIndex::Clear()
 {
     m_kTimes.clear();
-    std::unordered_map<RequestKey, NiTListIterator, RequestHash>().swap(m_kRequests);
+    delete[] m_pkSlots;
+    m_pkSlots = nullptr;
+    m_uiCapacity = 0;
+    m_uiCount = 0;
 }
 } // namespace korvo

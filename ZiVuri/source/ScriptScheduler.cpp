@@ -16,7 +16,7 @@ namespace korvo
 namespace
 {
 constexpr const char* SOURCE_NAME = "..\\..\\source\\ScriptScheduler";
-constexpr unsigned int LINE_OUT_OF_MEMORY = 120;
+constexpr unsigned int LINE_OUT_OF_MEMORY = 140;
 constexpr unsigned int CHECKED_FUNCTION_BYTES = 8;
 
 const char* TextOf(const TString<char>& kText)
@@ -34,6 +34,25 @@ void CopyBounded(char* pcDestination, const char* pcSource, std::size_t uiBound)
         ++uiLength;
     }
     pcDestination[uiLength] = '\0';
+}
+NiTListIterator LinkNewEntry(const ScheduleIndex::Placement& kPlacement)
+{
+    // Behind the requests of the same time, else before the first later one, else at the tail.
+    if (kPlacement.kAfter)
+    {
+        return ScriptScheduler::ms_ScheduledScripts.InsertNewAfter(kPlacement.kAfter)
+                   ? ScriptScheduler::ms_ScheduledScripts.GetNextPos(kPlacement.kAfter)
+                   : nullptr;
+    }
+    if (kPlacement.kBefore)
+    {
+        return ScriptScheduler::ms_ScheduledScripts.InsertNewBefore(kPlacement.kBefore)
+                   ? ScriptScheduler::ms_ScheduledScripts.GetPrevPos(kPlacement.kBefore)
+                   : nullptr;
+    }
+    return ScriptScheduler::ms_ScheduledScripts.AddNewTail()
+               ? ScriptScheduler::ms_ScheduledScripts.GetTailPos()
+               : nullptr;
 }
 } // namespace
 
@@ -105,7 +124,8 @@ bool ScriptScheduler::ScheduleScript(IScript* pkScript, const char* pcFunction, 
     NiPointer<IScript> spScript = pkScript;
     RemoveScheduledScript(pkScript, pcFunction);
 
-    NiTListIterator kPos = LinkNewEntry(fTime);
+    const ScheduleIndex::Placement kPlacement = ms_Index.Place(fTime);
+    NiTListIterator kPos = LinkNewEntry(kPlacement);
     if (kPos)
     {
         ScheduledScript& kEntry = ms_ScheduledScripts.Get(kPos);
@@ -113,22 +133,12 @@ bool ScriptScheduler::ScheduleScript(IScript* pkScript, const char* pcFunction, 
         CopyBounded(kEntry.function, pcFunction, FUNCTION_BOUND);
         kEntry.argument = iArgument;
         kEntry.time = fTime;
-        if (ms_Index.Add(kPos, fTime, pkScript, kEntry.function))
+        if (ms_Index.Add(kPlacement, kPos, fTime, pkScript, kEntry.function))
             return true;
         ms_ScheduledScripts.RemovePos(kPos);
     }
     Logger::OutOfMemory(SOURCE_NAME, LINE_OUT_OF_MEMORY);
     return false;
-}
-
-NiTListIterator ScriptScheduler::LinkNewEntry(float fTime)
-{
-    // Behind the requests of the same time, else before the first later one, else at the tail.
-    if (NiTListIterator kLast = ms_Index.LastOfTime(fTime))
-        return ms_ScheduledScripts.InsertNewAfter(kLast) ? ms_ScheduledScripts.GetNextPos(kLast) : nullptr;
-    if (NiTListIterator kNext = ms_Index.FirstAfter(fTime))
-        return ms_ScheduledScripts.InsertNewBefore(kNext) ? ms_ScheduledScripts.GetPrevPos(kNext) : nullptr;
-    return ms_ScheduledScripts.AddNewTail() ? ms_ScheduledScripts.GetTailPos() : nullptr;
 }
 
 bool ScriptScheduler::ScheduleScript(const char* pcScriptName, const char* pcFunction, int iArgument,
@@ -147,7 +157,7 @@ void ScriptScheduler::Unlink(NiTListIterator kPos)
 {
     ScheduledScript& kEntry = ms_ScheduledScripts.Get(kPos);
     ms_Index.Remove(kPos, ms_ScheduledScripts.GetPrevPos(kPos), ms_ScheduledScripts.GetNextPos(kPos),
-                    kEntry.time, kEntry.script, kEntry.function);
+                    kEntry.script, kEntry.function);
     // The script may go with its last reference, and its destructor may change the schedule: the entry
     // leaves the list first.
     NiPointer<IScript> spScript = std::move(kEntry.script);

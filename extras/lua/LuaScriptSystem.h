@@ -55,6 +55,9 @@ public:
     void SetMemoryLimit(std::size_t uiLimit);
     std::size_t GetMemoryLimit() const { return m_uiMemoryLimit; }
     std::size_t GetMemoryInUse() const;
+    // Whether each call's time is measured for the statistics (two clock readings per call); on at first.
+    void SetExecutionTiming(bool bTiming) { m_bExecutionTiming = bTiming; }
+    bool GetExecutionTiming() const { return m_bExecutionTiming; }
 
 private:
     friend class LuaScript;
@@ -95,6 +98,7 @@ private:
     std::size_t m_uiMemoryLimit;
     std::size_t m_uiMemoryInUse = 0;
     bool m_bLimitActive = false;
+    bool m_bExecutionTiming = true;
     // Nesting of sessions on the Lua state and instructions run in the outermost one.
     unsigned int m_uiDepth = 0;
     std::uint64_t m_uiInstructions = 0;

@@ -130,7 +130,8 @@ bool LuaScript::CallFunctionV(const char* pcFunction, const char* pcFormat, va_l
     int iCount = 0;
     for (const char* pc = pcFormat ? pcFormat : ""; *pc; ++pc, ++iCount)
     {
-        if (!lua_checkstack(pkState, 1))
+        // Lua guarantees room for a few values; beyond them the stack must grow.
+        if (iCount >= LUA_MINSTACK - 4 && !lua_checkstack(pkState, 1))
         {
             lua_settop(pkState, iTop);
             return LogCallError(pcFunction, "too many arguments");
@@ -167,9 +168,17 @@ bool LuaScript::CallFunctionV(const char* pcFunction, const char* pcFormat, va_l
     if (IScriptSystem::GetVerboseLogging())
         Logger::Log(Logger::SCRIPT_LOG_ID, IScriptSystem::GetVerboseLogLevel(), "LuaScript %s: calling %s\n",
                     TextOf(GetName()), pcFunction);
-    const auto kStart = std::chrono::steady_clock::now();
-    const int iStatus = m_pkSystem->ProtectedCall(iCount, 0);
-    m_pkSystem->ReportExecution(NanosecondsSince(kStart));
+    int iStatus;
+    if (m_pkSystem->m_bExecutionTiming)
+    {
+        const auto kStart = std::chrono::steady_clock::now();
+        iStatus = m_pkSystem->ProtectedCall(iCount, 0);
+        m_pkSystem->ReportExecution(NanosecondsSince(kStart));
+    }
+    else
+    {
+        iStatus = m_pkSystem->ProtectedCall(iCount, 0);
+    }
     if (iStatus != LUA_OK)
         LogCallError(pcFunction, m_pkSystem->ErrorText(-1));
     lua_settop(pkState, iTop);
