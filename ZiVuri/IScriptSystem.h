@@ -51,6 +51,9 @@ public:
     // Preloads every "*.lua" file of the directory.
     static void PreloadScriptsFromDirectory(const char* pcDirectory);
 
+    // The finder callback of PreloadScriptsFromDirectory: preloads the file found; always goes on.
+    static bool FileFinderCallback(const char* pcFileName, FileFinder* pkFinder, void* pvUserData);
+
     // Removes every map entry that holds the script; false when none did (or there is no system).
     static bool RemoveScriptFromMap(IScript* pkScript);
 
@@ -113,9 +116,6 @@ protected:
 
     static void AddLoadingTime(std::int64_t iTime) { ms_Stats.loadingTime += iTime; }
     static void AddExecutionTime(std::int64_t iTime) { ms_Stats.executionTime += iTime; }
-
-    // The preload of a directory: preloads each file found.
-    static bool FileFinderCallback(const char* pcFileName, FileFinder* pkFinder, void* pvUserData);
 
     NiTStringPointerMap<IScript*> m_ScriptMap;
     mutable CriticalSection m_MapLock;

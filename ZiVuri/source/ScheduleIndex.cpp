@@ -10,7 +10,7 @@ const std::size_t ScheduleIndex::NO_SLOT;
 
 ScheduleIndex::~ScheduleIndex()
 {
-    delete[] m_pkSlots;
+    Clear();
 }
 
 std::size_t ScheduleIndex::Hash(const IScript* pkScript, const char* pcFunction)
