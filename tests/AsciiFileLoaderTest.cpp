@@ -90,7 +90,9 @@ TEST(AsciiFileLoader, TokensAreSeparatedByTabsAndLineEnds)
         {"a#b\tc\nd", Calls({"token:a", "line:1", "token:d", "line:1"})},
         {"#\ta\tb", Calls({"line:0"})},
         {"a\r\nb\tc\r\n", Calls({"token:a", "line:1", "token:b", "token:c", "line:2", "line:0"})},
-        {"a\rb\r", Calls({"token:a", "token:b", "line:2"})}, // a carriage return alone ends no line
+        {"a\rb\tc\r", Calls({"token:a", "line:1", "token:b", "token:c", "line:2", "line:0"})},
+        {"a\r\rb", Calls({"token:a", "line:1", "line:0", "token:b", "line:1"})},
+        {"a\r\r\nb", Calls({"token:a", "line:1", "line:0", "token:b", "line:1"})},
         {"\n\n", Calls({"line:0", "line:0", "line:0"})},
     };
     for (const auto& kCase : akCases)
