@@ -37,9 +37,10 @@ public:
 
     NiLogger(int iMessageType, const char* pcText);
 
-    // Opens (or shares) the named log file. With either flush flag set every message is handed to the
-    // system as it is written; otherwise messages collect in the log's buffer until it fills, the log
-    // is flushed or it closes. Returns the handle (0 or more) or -1.
+    // Opens (or shares) the named log file; the name reaches the disk through NiFile's disk-name hook, as
+    // every engine file's does. With either flush flag set every message is handed to the system as it
+    // is written; otherwise messages collect in the log's buffer until it fills, the log is flushed or it
+    // closes. Returns the handle (0 or more) or -1 (also when memory runs out).
     static int OpenLog(const char* pcName, OpenMode eOpenMode, bool bFlushOnWrite, bool bFlushOnWriteAlso);
     static void CloseLog(int iLogID);
     static void CloseAllLogs();
