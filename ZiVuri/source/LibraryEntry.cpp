@@ -13,7 +13,7 @@ namespace
 // The engine's files and logs reach the disk by the same names as the library's own.
 bool EngineDiskName(const char* pcName, char* pcDiskName, unsigned int uiSize)
 {
-    return platform::GetDiskName(pcName, pcDiskName, uiSize);
+    return platform::DiskNameGet(pcName, pcDiskName, uiSize);
 }
 } // namespace
 

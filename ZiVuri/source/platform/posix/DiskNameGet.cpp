@@ -17,7 +17,7 @@ bool Fail(std::uint32_t uiError)
 }
 } // namespace
 
-bool GetDiskName(const char* pcName, char* pcBuffer, std::uint32_t uiSize)
+bool DiskNameGet(const char* pcName, char* pcBuffer, std::uint32_t uiSize)
 {
     if (!pcName || !pcBuffer || uiSize == 0)
         return Fail(ERR_INVALID_PARAMETER);

@@ -7,7 +7,7 @@
 namespace korvo::platform
 {
 // The system itself takes either separator and ignores letter case: the name goes as it is.
-bool GetDiskName(const char* pcName, char* pcBuffer, std::uint32_t uiSize)
+bool DiskNameGet(const char* pcName, char* pcBuffer, std::uint32_t uiSize)
 {
     if (!pcName || !pcBuffer || uiSize == 0)
     {
