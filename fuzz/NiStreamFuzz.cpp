@@ -1,12 +1,26 @@
-// Loads arbitrary bytes as an engine object stream. A load either fails and hands out nothing, or
-// succeeds with every object linked; a successful load saves and loads again to equal objects.
-#include "NiObjectNET.h"
-#include "NiStream.h"
+// Loads arbitrary bytes as an engine object stream holding the engine's scene classes, the library's
+// streamed scene classes and a test class. A load either fails and hands out nothing (no object it made
+// is held by another), or succeeds with every object linked; the loaded scene then updates, is walked,
+// cloned and searched, and saves and loads again to the same bytes.
+#include "FollowObjectController.h"
+#include "FreeCamera.h"
+#include "RoomUtilities.h"
+#include "SceneGraphUtilities.h"
+
+#include <NiCamera.h>
+#include <NiCloningProcess.h>
+#include <NiDynamicEffect.h>
+#include <NiNode.h>
+#include <NiObjectNET.h>
+#include <NiRoom.h>
+#include <NiRoomGroup.h>
+#include <NiStream.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -86,11 +100,126 @@ void BreakCycles()
     for (FuzzNode* pkNode : kHold)
         pkNode->m_spChild = nullptr;
 }
+
+// Every scene object a load creates, held until the input is done.
+std::vector<NiObjectPtr> g_kCreated;
+
+template <NiObject* (*pfnCreate)()> NiObject* CreateTracked()
+{
+    NiObject* pkObject = pfnCreate();
+    if (pkObject)
+        g_kCreated.push_back(pkObject);
+    return pkObject;
+}
+
+void RegisterLoaders()
+{
+    NiStream::RegisterLoader("FuzzNode", &FuzzNode::CreateObject);
+    NiStream::RegisterLoader("NiObjectNET", &CreateTracked<&NiObjectNET::CreateObject>);
+    NiStream::RegisterLoader("NiAVObject", &CreateTracked<&NiAVObject::CreateObject>);
+    NiStream::RegisterLoader("NiNode", &CreateTracked<&NiNode::CreateObject>);
+    NiStream::RegisterLoader("NiCamera", &CreateTracked<&NiCamera::CreateObject>);
+    NiStream::RegisterLoader("NiDynamicEffect", &CreateTracked<&NiDynamicEffect::CreateObject>);
+    NiStream::RegisterLoader("NiRoom", &CreateTracked<&NiRoom::CreateObject>);
+    NiStream::RegisterLoader("NiRoomGroup", &CreateTracked<&NiRoomGroup::CreateObject>);
+    NiStream::RegisterLoader("FollowObjectController",
+                             &CreateTracked<&korvo::FollowObjectController::CreateObject>);
+    NiStream::RegisterLoader("FreeCamera", &CreateTracked<&korvo::FreeCamera::CreateObject>);
+}
+
+// Unlinks every counted reference between the scene objects (a follow object may close a loop, as it
+// can through the library's own calls), then lets them all go.
+void ReleaseScene()
+{
+    for (NiObject* pkObject : g_kCreated)
+    {
+        if (auto* pkFollow = NiDynamicCast(korvo::FollowObjectController, pkObject))
+            pkFollow->SetFollowObject(nullptr);
+        if (auto* pkRoom = NiDynamicCast(NiRoom, pkObject))
+        {
+            while (!pkRoom->GetFixtures().IsEmpty())
+                pkRoom->DetachFixture(pkRoom->GetFixtures().GetHead());
+        }
+        if (auto* pkGroup = NiDynamicCast(NiRoomGroup, pkObject))
+        {
+            while (!pkGroup->GetRooms().IsEmpty())
+                pkGroup->DetachRoom(pkGroup->GetRooms().GetHead());
+        }
+        if (auto* pkNode = NiDynamicCast(NiNode, pkObject))
+        {
+            pkNode->DetachAllEffects();
+            for (unsigned int ui = 0; ui < pkNode->GetArrayCount(); ++ui)
+                pkNode->DetachChildAt(ui);
+        }
+        if (auto* pkNET = NiDynamicCast(NiObjectNET, pkObject))
+            pkNET->RemoveAllControllers();
+    }
+    g_kCreated.clear();
+}
+
+long CountVisit(NiAVObject*, void* pvCount)
+{
+    ++*static_cast<unsigned int*>(pvCount);
+    return 0;
+}
+
+// Runs the scene functions over a loaded object.
+void Exercise(NiObject* pkObject)
+{
+    NiAVObject* pkAVObject = NiDynamicCast(NiAVObject, pkObject);
+    if (!pkAVObject)
+        return;
+    pkAVObject->Update(0.5f);
+    pkAVObject->UpdateEffects();
+    unsigned int uiCount = 0;
+    korvo::EnumNodes(pkAVObject, &CountVisit, &uiCount);
+    char acPath[64];
+    korvo::GenerateFullPath(pkAVObject, acPath, sizeof(acPath), false);
+    korvo::TString<char> kPath;
+    korvo::GenerateFullPath(pkAVObject, kPath, true);
+    NiNode* pkNode = NiDynamicCast(NiNode, pkObject);
+    if (pkNode)
+    {
+        korvo::FindNodeByPath(acPath, pkNode);
+        NiNode* pkRoomNode = nullptr;
+        korvo::GetParentRoom(pkNode->GetAt(0), &pkRoomNode);
+    }
+    NiCloningProcess kCloning(NiObjectNET::COPY_EXACT);
+    NiObjectPtr spClone = pkObject->Clone(kCloning);
+    if (spClone && !spClone->IsEqual(pkObject) && pkObject->IsEqual(pkObject))
+        std::abort();
+    // Clones are not tracked: their links go with the originals' unlinking below.
+    if (spClone)
+    {
+        for (auto kPos = kCloning.m_kCloneMap.GetFirstPos(); kPos;)
+        {
+            NiObject* pkOriginal = nullptr;
+            NiObject* pkCopy = nullptr;
+            kCloning.m_kCloneMap.GetNext(kPos, pkOriginal, pkCopy);
+            g_kCreated.push_back(pkCopy);
+        }
+    }
+    if (NiRoom* pkRoom = NiDynamicCast(NiRoom, pkObject))
+        korvo::InitRoom(pkRoom);
+    if (NiRoomGroup* pkGroup = NiDynamicCast(NiRoomGroup, pkObject))
+        korvo::SortRoomsInRoomGroup(pkGroup, 1.0e30f);
+}
+
+std::string SaveToString(NiStream& kStream)
+{
+    char* pcSaved = nullptr;
+    int iSaved = 0;
+    std::string kBytes;
+    if (kStream.Save(pcSaved, iSaved))
+        kBytes.assign(pcSaved, static_cast<std::size_t>(iSaved));
+    std::free(pcSaved);
+    return kBytes;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t uiSize)
 {
-    static bool s_bRegistered = NiStream::RegisterLoader("FuzzNode", &FuzzNode::CreateObject);
+    static bool s_bRegistered = (RegisterLoaders(), true);
     (void)s_bRegistered;
     if (uiSize > 1 << 20)
         return 0;
@@ -101,6 +230,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
         {
             if (kStream.GetObjectCount() != 0 || !FuzzNode::ms_kLive.empty())
                 std::abort();
+            // Nothing the failed load made is held by anything but this harness.
+            for (NiObject* pkObject : g_kCreated)
+            {
+                if (pkObject->GetRefCount() != 1)
+                    std::abort();
+            }
+            g_kCreated.clear();
             return 0;
         }
         for (unsigned int ui = 0; ui < kStream.GetObjectCount(); ++ui)
@@ -109,17 +245,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
             if (pkNode && !pkNode->m_bLinked)
                 std::abort();
         }
-        char* pcSaved = nullptr;
-        int iSaved = 0;
-        if (kStream.Save(pcSaved, iSaved))
+
+        // A loaded stream saves and loads again to the same bytes.
+        std::string kSaved = SaveToString(kStream);
+        if (!kSaved.empty())
         {
             NiStream kAgain;
-            if (!kAgain.Load(pcSaved, iSaved) || kAgain.GetObjectCount() != kStream.GetObjectCount())
+            if (!kAgain.Load(kSaved.data(), static_cast<int>(kSaved.size())) ||
+                kAgain.GetObjectCount() != kStream.GetObjectCount() || SaveToString(kAgain) != kSaved)
                 std::abort();
             BreakCycles();
         }
-        std::free(pcSaved);
+        for (unsigned int ui = 0; ui < kStream.GetObjectCount(); ++ui)
+            Exercise(kStream.GetObjectAt(ui));
         BreakCycles();
     }
+    ReleaseScene();
     return 0;
 }
