@@ -129,9 +129,18 @@ void NiDynamicEffect::SaveBinary(NiStream& kStream)
 {
     NiAVObject::SaveBinary(kStream);
     NiStreamSaveBinary(kStream, m_bSwitch);
-    NiStreamSaveBinary(kStream, static_cast<std::uint32_t>(m_kUnaffectedNodeList.GetSize()));
+    // Only the excluded nodes saved in the same stream are named; others would come back as nothing.
+    std::uint32_t uiCount = 0;
     for (NiTListIterator kPos = m_kUnaffectedNodeList.GetHeadPos(); kPos;)
-        kStream.SaveLinkID(m_kUnaffectedNodeList.GetNext(kPos));
+        uiCount +=
+            kStream.GetLinkIDFromObject(m_kUnaffectedNodeList.GetNext(kPos)) != NiStream::NULL_LINKID ? 1 : 0;
+    NiStreamSaveBinary(kStream, uiCount);
+    for (NiTListIterator kPos = m_kUnaffectedNodeList.GetHeadPos(); kPos;)
+    {
+        NiNode* pkNode = m_kUnaffectedNodeList.GetNext(kPos);
+        if (kStream.GetLinkIDFromObject(pkNode) != NiStream::NULL_LINKID)
+            kStream.SaveLinkID(pkNode);
+    }
 }
 
 bool NiDynamicEffect::IsEqual(NiObject* pkObject)

@@ -515,3 +515,30 @@ TEST_F(NiSceneTest, ALoadedRoomKeepsOnlyFixturesInsideIt)
     EXPECT_EQ(pkRoom->GetFixtures().GetSize(), 1u);
     EXPECT_STREQ(pkRoom->GetFixtures().GetHead()->GetName(), "inside");
 }
+
+TEST_F(NiSceneTest, AnEffectNamesOnlyTheExcludedNodesSavedWithIt)
+{
+    NiNodePtr spOutside = MakeNode("outside");
+    NiNodePtr spRoot = MakeNode("root");
+    NiNodePtr spInside = MakeNode("inside");
+    NiDynamicEffectPtr spLight = new NiDynamicEffect;
+    spOutside->AttachChild(spRoot);
+    spRoot->AttachChild(spInside);
+    spRoot->AttachChild(spLight);
+    spRoot->AttachEffect(spLight);
+    spLight->AttachUnaffectedNode(spOutside);
+    spLight->AttachUnaffectedNode(spInside);
+
+    NiStream kSave;
+    kSave.InsertObject(spRoot);
+    std::string kBytes = Save(kSave);
+    NiStream kLoad;
+    ASSERT_TRUE(kLoad.Load(kBytes.data(), static_cast<int>(kBytes.size())));
+    NiNode* pkRoot = NiDynamicCast(NiNode, kLoad.GetObjectAt(0));
+    ASSERT_NE(pkRoot, nullptr);
+    NiDynamicEffect* pkLight = pkRoot->GetEffects().GetHead();
+    ASSERT_NE(pkLight, nullptr);
+    ASSERT_EQ(pkLight->GetUnaffectedNodeList().GetSize(), 1u);
+    EXPECT_EQ(pkLight->GetUnaffectedNodeList().GetHead(), pkRoot->GetAt(0));
+    EXPECT_EQ(Save(kLoad), kBytes);
+}
