@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+// The system's window record, declared where the system declares it, so that korvo::HWND is the very type
+// of a Windows host's own window handles and they pass without a cast (no system header needed here).
+struct HWND__;
+
 namespace korvo
 {
 // An integer rectangle as the system's window interface gives it: left, top, right, bottom in pixels,
@@ -22,7 +26,7 @@ struct tagPOINT
 };
 
 // An opaque window handle.
-typedef struct HWND__* HWND;
+typedef ::HWND__* HWND;
 
 // A module (the executable or a loaded library), named by an address inside it as the system's module
 // handle is; null means the executable.

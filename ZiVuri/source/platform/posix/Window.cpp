@@ -2,25 +2,8 @@
 
 #include "platform/Error.h"
 
-#include <atomic>
-
 namespace korvo::platform
 {
-namespace
-{
-std::atomic<ClientRectProvider> s_pfnClientRectProvider{nullptr};
-} // namespace
-
-void WindowSetClientRectProvider(ClientRectProvider pfnProvider)
-{
-    s_pfnClientRectProvider.store(pfnProvider, std::memory_order_release);
-}
-
-ClientRectProvider WindowGetClientRectProvider()
-{
-    return s_pfnClientRectProvider.load(std::memory_order_acquire);
-}
-
 bool WindowClientRect(HWND hWnd, RECT& kClientRect)
 {
     const ClientRectProvider pfnProvider = WindowGetClientRectProvider();

@@ -1,6 +1,6 @@
+#include "platform/FileSystem.h"
 #include "platform/Error.h"
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 #include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 

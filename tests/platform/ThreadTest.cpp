@@ -1,3 +1,4 @@
+#include "platform/Thread.h"
 #include "platform/Counter.h"
 #include "platform/Debug.h"
 #include "platform/Error.h"
@@ -5,7 +6,6 @@
 #include "platform/PathOps.h"
 #include "platform/Sync.h"
 #include "platform/System.h"
-#include "platform/Thread.h"
 #include "platform/Tls.h"
 #include "support/PlatformKind.h"
 
@@ -94,7 +94,7 @@ TEST(PlatformModule, ExecutableNameIsFullAndBounded)
     ASSERT_GT(uiLength, 0u);
     EXPECT_EQ(std::strlen(acName), uiLength);
     EXPECT_TRUE(IsRootedPath(acName));
-    EXPECT_NE(std::string(acName).find("ZiVuriTests"), std::string::npos);
+    EXPECT_NE(std::string(acName).find("ZiVuriPlatformTests"), std::string::npos);
 
     char acShort[5];
     EXPECT_EQ(ModuleFileName(acShort, sizeof(acShort)), 5u);

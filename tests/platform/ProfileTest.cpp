@@ -1,5 +1,5 @@
-#include "platform/Error.h"
 #include "platform/Profile.h"
+#include "platform/Error.h"
 #include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 

@@ -1,5 +1,5 @@
-#include "platform/Error.h"
 #include "platform/PathOps.h"
+#include "platform/Error.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

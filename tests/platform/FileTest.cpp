@@ -1,6 +1,6 @@
+#include "platform/File.h"
 #include "platform/Error.h"
 #include "platform/Event.h"
-#include "platform/File.h"
 #include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 

@@ -1,5 +1,5 @@
-#include "Path.h"
 #include "platform/AsciiNames.h"
+#include "Path.h"
 
 #include <gtest/gtest.h>
 #include <string>

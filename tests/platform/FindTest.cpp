@@ -1,6 +1,6 @@
+#include "platform/Find.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
-#include "platform/Find.h"
 #include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 
