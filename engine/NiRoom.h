@@ -25,20 +25,47 @@ public:
         NiPlane m_kWorldPlane;
     };
 
+    // The room's walls in order.
+    class NIENGINE_API WallArray
+    {
+    public:
+        unsigned int GetSize() const { return static_cast<unsigned int>(m_kWalls.size()); }
+        // The wall at the index, null beyond the size.
+        Wall* GetAt(unsigned int uiIndex) { return uiIndex < m_kWalls.size() ? &m_kWalls[uiIndex] : nullptr; }
+        const Wall* GetAt(unsigned int uiIndex) const
+        {
+            return uiIndex < m_kWalls.size() ? &m_kWalls[uiIndex] : nullptr;
+        }
+        // Appends a wall with default planes and returns it (null when memory runs out).
+        Wall* AddNew();
+        void RemoveAll() { m_kWalls.clear(); }
+
+        std::vector<Wall>::iterator begin() { return m_kWalls.begin(); }
+        std::vector<Wall>::iterator end() { return m_kWalls.end(); }
+        std::vector<Wall>::const_iterator begin() const { return m_kWalls.begin(); }
+        std::vector<Wall>::const_iterator end() const { return m_kWalls.end(); }
+
+    private:
+        std::vector<Wall> m_kWalls;
+    };
+
     NiRoom();
     static NiObject* CreateObject();
 
-    unsigned int GetWallCount() const { return static_cast<unsigned int>(m_kWalls.size()); }
+    WallArray& GetWallArray() { return m_kWalls; }
+    const WallArray& GetWallArray() const { return m_kWalls; }
+    unsigned int GetWallCount() const { return m_kWalls.GetSize(); }
     // The wall at the index (below the count).
-    Wall& GetWall(unsigned int uiIndex) { return m_kWalls[uiIndex]; }
-    const Wall& GetWall(unsigned int uiIndex) const { return m_kWalls[uiIndex]; }
+    Wall& GetWall(unsigned int uiIndex) { return *m_kWalls.GetAt(uiIndex); }
+    const Wall& GetWall(unsigned int uiIndex) const { return *m_kWalls.GetAt(uiIndex); }
     // Appends a wall with default planes and returns it (null when memory runs out).
-    Wall* AddWall();
-    void RemoveAllWalls() { m_kWalls.clear(); }
+    Wall* AddWall() { return m_kWalls.AddNew(); }
+    void RemoveAllWalls() { m_kWalls.RemoveAll(); }
 
     // The room holds its fixtures. Detaching removes the first entry equal to the object (a null entry
     // for null).
     const NiFixtureList& GetFixtures() const { return m_kFixtures; }
+    const NiFixtureList& GetFixtureList() const { return m_kFixtures; }
     void AttachFixture(NiAVObject* pkFixture);
     void DetachFixture(NiAVObject* pkFixture);
 
@@ -59,7 +86,7 @@ protected:
     void CopyMembers(NiRoom* pkDest, NiCloningProcess& kCloning);
 
 private:
-    std::vector<Wall> m_kWalls;
+    WallArray m_kWalls;
     NiFixtureList m_kFixtures;
     unsigned int m_uiStreamFixtureCount = 0;
 };

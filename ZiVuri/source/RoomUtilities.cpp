@@ -39,7 +39,7 @@ const char* PrintableName(const NiObjectNET* pkObject)
 void AddDummyWall(NiRoom* pkRoom)
 {
     Logger::LogWarn(0, 0, "Room %s has no walls, generating dummy wall...\n", PrintableName(pkRoom));
-    NiRoom::Wall* pkWall = pkRoom->AddWall();
+    NiRoom::Wall* pkWall = pkRoom->GetWallArray().AddNew();
     if (!pkWall)
         return;
     pkWall->m_kModelPlane.SetNormal(NiPoint3::UNIT_Y);
@@ -135,7 +135,7 @@ void InitRoom(NiRoom* pkRoom)
     if (!pkRoom)
         return;
     NiRoomPtr spHold = pkRoom;
-    if (pkRoom->GetWallCount() == 0)
+    if (pkRoom->GetWallArray().GetSize() == 0)
         AddDummyWall(pkRoom);
 
     for (unsigned int k = 0; k < ROOM_NODE_COUNT; ++k)

@@ -16,7 +16,7 @@ NiObject* NiRoom::CreateObject()
     return new (std::nothrow) NiRoom;
 }
 
-NiRoom::Wall* NiRoom::AddWall()
+NiRoom::Wall* NiRoom::WallArray::AddNew()
 {
     try
     {
@@ -64,13 +64,13 @@ NiObject* NiRoom::CreateClone(NiCloningProcess& kCloning)
 void NiRoom::CopyMembers(NiRoom* pkDest, NiCloningProcess& kCloning)
 {
     NiNode::CopyMembers(pkDest, kCloning);
-    try
+    pkDest->m_kWalls.RemoveAll();
+    for (const Wall& kWall : m_kWalls)
     {
-        pkDest->m_kWalls = m_kWalls;
-    }
-    catch (const std::bad_alloc&)
-    {
-        pkDest->m_kWalls.clear();
+        Wall* pkWall = pkDest->m_kWalls.AddNew();
+        if (!pkWall)
+            break;
+        *pkWall = kWall;
     }
 }
 
@@ -95,7 +95,7 @@ void NiRoom::LoadBinary(NiStream& kStream)
     std::uint32_t uiWallCount = 0;
     if (!kStream.ReadCount(uiWallCount, 16))
         return;
-    m_kWalls.clear();
+    m_kWalls.RemoveAll();
     for (std::uint32_t ui = 0; ui < uiWallCount; ++ui)
     {
         Wall* pkWall = AddWall();
@@ -153,7 +153,7 @@ bool NiRoom::RegisterStreamables(NiStream& kStream)
 void NiRoom::SaveBinary(NiStream& kStream)
 {
     NiNode::SaveBinary(kStream);
-    NiStreamSaveBinary(kStream, static_cast<std::uint32_t>(m_kWalls.size()));
+    NiStreamSaveBinary(kStream, static_cast<std::uint32_t>(m_kWalls.GetSize()));
     for (const Wall& kWall : m_kWalls)
     {
         NiStreamSaveBinary(kStream, kWall.m_kModelPlane.m_kNormal);
@@ -169,12 +169,12 @@ bool NiRoom::IsEqual(NiObject* pkObject)
     if (!NiNode::IsEqual(pkObject))
         return false;
     NiRoom* pkOther = static_cast<NiRoom*>(pkObject);
-    if (m_kWalls.size() != pkOther->m_kWalls.size() ||
+    if (m_kWalls.GetSize() != pkOther->m_kWalls.GetSize() ||
         m_kFixtures.GetSize() != pkOther->m_kFixtures.GetSize())
         return false;
-    for (std::size_t ui = 0; ui < m_kWalls.size(); ++ui)
+    for (unsigned int ui = 0; ui < m_kWalls.GetSize(); ++ui)
     {
-        if (m_kWalls[ui].m_kModelPlane != pkOther->m_kWalls[ui].m_kModelPlane)
+        if (m_kWalls.GetAt(ui)->m_kModelPlane != pkOther->m_kWalls.GetAt(ui)->m_kModelPlane)
             return false;
     }
     return true;
