@@ -34,6 +34,8 @@ public:
     static void ClosePackFiles();
 
     static void ScanPackFiles(const char* pcFolder);
+    // Opens the archive and registers its entries under the folder it was opened from. False when it cannot
+    // be opened, or memory runs out to keep it.
     static bool AddPackFile(const char* pcPath);
     static KvPackFile* GetPackFile(const char* pcPath);
 
@@ -72,7 +74,7 @@ public:
     static const NiTStringPointerMap<KvPackFile::Content*>& ms_ContentDatabase;
 
 private:
-    static void KeepPackFile(KvPackFile* pkPackFile);
+    static bool KeepPackFile(KvPackFile* pkPackFile);
     static void RegisterContents(KvPackFile& kPackFile, const char* pcBaseFolder, bool bCompareWithDisk);
     static void RegisterContent(KvPackFile::Content* pkContent, std::uint32_t uiIndexId);
     static KvPackFile::Content* LookUp(const char* pcNiceName);

@@ -255,7 +255,8 @@ bool PackFileManager::AddPackFile(const char* pcPath)
         KvPackFile::OpenFile(pcPath, File::ACCESS_READ, File::OM_OPEN_EXISTING);
     if (!spPackFile)
         return false;
-    KeepPackFile(spPackFile);
+    if (!KeepPackFile(spPackFile))
+        return false;
     BaseFolder kBase;
     FindBaseFolder(pcPath, kBase);
     ApplyRedirect(pcPath, kBase);
@@ -263,10 +264,14 @@ bool PackFileManager::AddPackFile(const char* pcPath)
     return true;
 }
 
-void PackFileManager::KeepPackFile(KvPackFile* pkPackFile)
+// The array holds the archive for as long as its entries are registered; without memory to hold it, none
+// may be.
+bool PackFileManager::KeepPackFile(KvPackFile* pkPackFile)
 {
-    ms_PackFileArray.AddFirstEmpty(pkPackFile);
+    if (ms_PackFileArray.AddFirstEmpty(pkPackFile) == ~0u)
+        return false;
     FilePackLookup::Install(FindForFile);
+    return true;
 }
 
 // The entries' full names are the base folder followed by their own names; they share one block, as the
