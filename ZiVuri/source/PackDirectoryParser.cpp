@@ -26,7 +26,7 @@ const unsigned char* FindEndRecord(const unsigned char* pucTail)
 {
     for (unsigned int uiPos = PackDirectoryParser::TAIL_SIZE - EndRecord::SIZE; uiPos >= 1; --uiPos)
     {
-        if (EndRecord{pucTail + uiPos}.Signature() == EndRecord::SIGNATURE)
+        if (EndRecord{pucTail + uiPos}.HasSignature())
             return pucTail + uiPos;
     }
     return nullptr;

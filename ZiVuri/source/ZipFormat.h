@@ -31,15 +31,21 @@ public:
     // Methods from this value on are not ZIP methods this reader knows of.
     static constexpr unsigned int METHOD_LIMIT = 11;
 
-    // End of central directory record: 22 bytes, then the archive comment.
-    struct EndRecord
+    // What every record has: a fixed part of uiSize bytes that begins with its signature.
+    template <unsigned int uiSize, std::uint32_t uiSignature> struct Record
     {
-        static constexpr unsigned int SIZE = 22;
-        static constexpr std::uint32_t SIGNATURE = 0x06054B50;
+        static constexpr unsigned int SIZE = uiSize;
+        static constexpr std::uint32_t SIGNATURE = uiSignature;
 
         const unsigned char* puc;
 
         std::uint32_t Signature() const { return ReadU32(puc); }
+        bool HasSignature() const { return Signature() == SIGNATURE; }
+    };
+
+    // End of central directory record: 22 bytes, then the archive comment.
+    struct EndRecord : Record<22, 0x06054B50>
+    {
         std::uint16_t DiskNumber() const { return ReadU16(puc + 4); }
         // 6: disk where the directory starts, 8: entries on this disk, 10: total entries (the directory
         // is walked by its size instead).
@@ -72,14 +78,8 @@ public:
     };
 
     // Central directory file header: 46 bytes, then name, extra field and comment.
-    struct CentralRecord
+    struct CentralRecord : Record<46, 0x02014B50>
     {
-        static constexpr unsigned int SIZE = 46;
-        static constexpr std::uint32_t SIGNATURE = 0x02014B50;
-
-        const unsigned char* puc;
-
-        std::uint32_t Signature() const { return ReadU32(puc); }
         // 4: version made by.
         SharedFields Shared() const { return SharedFields{puc + 6}; }
         std::uint16_t NameLength() const { return ReadU16(puc + 28); }
@@ -90,7 +90,6 @@ public:
         std::uint32_t LocalHeaderOffset() const { return ReadU32(puc + 42); }
         const unsigned char* Name() const { return puc + SIZE; }
 
-        bool HasSignature() const { return Signature() == SIGNATURE; }
         bool IsFolder() const { return (ExternalAttributes() & ATTRIBUTE_FOLDER) != 0; }
         // The record with its name, extra field and comment.
         std::uint64_t TotalSize() const
@@ -100,19 +99,12 @@ public:
     };
 
     // Local file header: 30 bytes, then name and extra field, then the entry's data.
-    struct LocalHeader
+    struct LocalHeader : Record<30, 0x04034B50>
     {
-        static constexpr unsigned int SIZE = 30;
-        static constexpr std::uint32_t SIGNATURE = 0x04034B50;
-
-        const unsigned char* puc;
-
-        std::uint32_t Signature() const { return ReadU32(puc); }
         SharedFields Shared() const { return SharedFields{puc + 4}; }
         std::uint16_t NameLength() const { return ReadU16(puc + 26); }
         std::uint16_t ExtraLength() const { return ReadU16(puc + 28); }
 
-        bool HasSignature() const { return Signature() == SIGNATURE; }
         // Where the data begins, for a header at uiHeaderOffset.
         std::uint64_t DataOffset(std::uint64_t uiHeaderOffset) const
         {
@@ -121,17 +113,10 @@ public:
     };
 
     // Central directory digital signature: 6 bytes, then the signature data.
-    struct DigitalSignature
+    struct DigitalSignature : Record<6, 0x05054B50>
     {
-        static constexpr unsigned int SIZE = 6;
-        static constexpr std::uint32_t SIGNATURE = 0x05054B50;
-
-        const unsigned char* puc;
-
-        std::uint32_t Signature() const { return ReadU32(puc); }
         std::uint16_t DataSize() const { return ReadU16(puc + 4); }
 
-        bool HasSignature() const { return Signature() == SIGNATURE; }
         std::uint64_t TotalSize() const { return std::uint64_t{SIZE} + DataSize(); }
     };
 };
