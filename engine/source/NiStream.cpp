@@ -1,12 +1,17 @@
 #include "NiStream.h"
 
+#include "NiAlphaProperty.h"
 #include "NiCamera.h"
 #include "NiDynamicEffect.h"
 #include "NiFile.h"
+#include "NiMaterialProperty.h"
 #include "NiNode.h"
 #include "NiObjectNET.h"
 #include "NiRoom.h"
 #include "NiRoomGroup.h"
+#include "NiTexturingProperty.h"
+#include "NiVertexColorProperty.h"
+#include "NiZBufferProperty.h"
 
 #include <cstdlib>
 #include <limits>
@@ -92,6 +97,11 @@ NiTStringPointerMap<NiStream::CreateFunction>& NiStream::Loaders()
         pkLoaders->SetAt("NiDynamicEffect", &NiDynamicEffect::CreateObject);
         pkLoaders->SetAt("NiRoom", &NiRoom::CreateObject);
         pkLoaders->SetAt("NiRoomGroup", &NiRoomGroup::CreateObject);
+        pkLoaders->SetAt("NiAlphaProperty", &NiAlphaProperty::CreateObject);
+        pkLoaders->SetAt("NiMaterialProperty", &NiMaterialProperty::CreateObject);
+        pkLoaders->SetAt("NiTexturingProperty", &NiTexturingProperty::CreateObject);
+        pkLoaders->SetAt("NiVertexColorProperty", &NiVertexColorProperty::CreateObject);
+        pkLoaders->SetAt("NiZBufferProperty", &NiZBufferProperty::CreateObject);
         return pkLoaders;
     }();
     return *s_pkLoaders;

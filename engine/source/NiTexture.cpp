@@ -1,0 +1,5 @@
+#include "NiTexture.h"
+
+NiImplementRTTI(NiTexture, NiObjectNET);
+
+NiTexture::~NiTexture() = default;
