@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace korvo;
@@ -29,6 +31,8 @@ protected:
         IScriptSystem::SetScriptDirectory((m_kFolder / "scripts").c_str());
         m_pkSystem = std::make_unique<LuaScriptSystem>();
         ASSERT_TRUE(m_pkSystem->IsValid());
+        for (const char* pcName : {"other0.lua", "other1.lua", "other2.lua"})
+            m_kFolder.Write(std::string("scripts/") + pcName, "function F() end\n");
     }
     void TearDown() override
     {
@@ -280,6 +284,39 @@ TEST_F(LuaScriptSystemTest, LazyScriptsLoadAtTheirFirstCall)
                                                          IScriptSystem::GetScriptDirectory() +
                                                          std::string("\\absent.lua\n"),
                                                      "running the file\n", "F\n"}));
+}
+
+// The Lua state is shared: calls, loads and reloads from several threads take turns on it.
+TEST_F(LuaScriptSystemTest, ThreadsTakeTurnsOnTheLuaState)
+{
+    Logger::SetLogLevel(0);
+    WriteScript(
+        "count.lua",
+        "n = 0\nfunction Add(k) n = n + k end\nfunction Check(k) if n ~= k then error('lost') end end\n");
+    NiPointer<IScript> spCount = Load("count");
+    std::atomic<bool> bFailed{false};
+    std::vector<std::thread> kThreads;
+    for (int iThread = 0; iThread < 3; ++iThread)
+    {
+        kThreads.emplace_back(
+            [&, iThread]
+            {
+                for (int i = 0; i < 300; ++i)
+                {
+                    if (!spCount->CallFunction("Add", "i", 1))
+                        bFailed = true;
+                    if (i % 50 == 0 &&
+                        !IScriptSystem::LoadScript(("other" + std::to_string(iThread)).c_str()))
+                        bFailed = true;
+                    if (iThread == 0 && i % 100 == 0)
+                        IScriptSystem::ReloadScript(("other" + std::to_string(iThread)).c_str());
+                }
+            });
+    }
+    for (std::thread& kThread : kThreads)
+        kThread.join();
+    EXPECT_FALSE(bFailed);
+    EXPECT_TRUE(spCount->CallFunction("Check", "i", 900));
 }
 
 TEST_F(LuaScriptSystemTest, ScriptsOutlivingTheSystemRefuseCalls)
