@@ -25,6 +25,8 @@ public:
     {
     public:
         KvPackFile* m_pPackFile = nullptr;
+        // Lower case with backslashes on every platform: "Data/Maps/A.NIF" is listed as "data\maps\a.nif".
+        // The pack file manager replaces it with the full name it registers the entry under.
         TString<char> m_Name;
         unsigned int m_uiDataOffset = 0;
         unsigned int m_uiCompressedSize = 0;
@@ -32,6 +34,7 @@ public:
         unsigned int m_uiMethod = 0;
     };
 
+    // Null, with the reason logged, when the archive cannot be read; files under 150 bytes are refused.
     static NiPointer<KvPackFile> OpenFile(const char* pcName, eAccess eAccessMode, eOpenMode eMode);
 
     const TString<char>& GetFilename() const { return m_Filename; }
@@ -40,8 +43,9 @@ public:
     const FILETIME& GetLastAccessTime() const { return m_LastAccessTime; }
     const FILETIME& GetLastWriteTime() const { return m_LastWriteTime; }
 
-    // Extracts one entry; the caller owns the result. Null when the archive is closed or the entry
-    // cannot be extracted.
+    // Extracts one entry into a new object that the caller deletes. Its buffer holds the entry and one
+    // extra zero byte, counted in its size. Null when the archive is closed or the entry cannot be
+    // extracted.
     KvPackFileContent* GetContent(const Content* pkContent);
 
 protected:

@@ -23,8 +23,8 @@ public:
     unsigned int Read(void* pvBuffer, unsigned int uiBytes) override;
     unsigned int Write(const void* pvBuffer, unsigned int uiBytes) override;
     bool Seek(int iOffset, int iWhence) override;
+    // Both count the terminating zero byte: the entry's own size plus one.
     unsigned int GetFileSize() const override;
-
     unsigned int GetSize() const;
     const unsigned char* GetContent() const;
     const MemoryStream* GetBuffer() const { return m_spBuffer; }

@@ -20,7 +20,8 @@ namespace korvo
 // The library's one message sink. Messages are formatted into a per-thread buffer, filtered by a global
 // switch and level, and handed to the current singleton's _Log, _LogWarn or _LogError; the default ones
 // write to the engine's log routed for the log id (engine message type id + 11) and to the debugger
-// output. A host may derive and override the three to redirect finished messages.
+// output (standard error on POSIX; ZIVURI_DEBUG_OUTPUT=0 in the environment silences it). A host may
+// derive and override the three to redirect finished messages.
 class ZIVURI_API Logger
 {
 public:
@@ -39,6 +40,9 @@ public:
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 
+    // Nothing is written until Startup has made the logger and EnableLogging(true) has switched it on. A
+    // message passes when its level is at most the log level: 0 (the start value) lets only level 0 pass,
+    // a higher log level lets more detail through.
     static bool IsLoggingEnabled() { return ms_LogEnabled.load(std::memory_order_relaxed); }
     static void EnableLogging(bool bEnable) { ms_LogEnabled.store(bEnable, std::memory_order_relaxed); }
     static unsigned int GetLogLevel() { return ms_LogLevel.load(std::memory_order_relaxed); }

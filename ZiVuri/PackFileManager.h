@@ -39,10 +39,16 @@ public:
     static bool AddPackFile(const char* pcPath);
     static KvPackFile* GetPackFile(const char* pcPath);
 
+    // Names are looked up in normal form (lower case, backslashes), a relative one taken from the
+    // executable's folder.
     static KvPackFile::Content* GetContent(const char* pcName);
     static KvPackFile::Content* GetContentByFilenameOnly(const char* pcName);
+    // A new extracted entry that the caller deletes, or null.
     static KvPackFileContent* GetFile(const char* pcName);
+    // The whole file, from an archive or else from disk, followed by an extra zero byte that the stream's
+    // size counts. Null for a missing or empty file.
     static NiPointer<MemoryStream> LoadFileToMemory(const char* pcName);
+    // The entry's or the disk file's own size, without the extra zero byte of extracted buffers.
     static bool GetFileSize(const char* pcName, std::uint64_t& uiSize);
     // The same for callers that keep the size as an unsigned long long where that is not std::uint64_t.
     template <typename T>
