@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZiVuriExport.h"
+#include "platform/TestExport.h"
 
 #include <cstdint>
 
@@ -10,7 +10,7 @@ namespace korvo
 // against its central record. It only parses: the archive's bytes come from a Source, the entries go to
 // a Sink, and the outcome is a result with the message that reports it. Nothing here opens files, logs
 // or allocates, so the archive reader, the fuzz target and the pack tool share it.
-class ZIVURI_API PackDirectoryParser
+class ZIVURI_TEST_API PackDirectoryParser
 {
 public:
     // The end record is looked for in this many bytes at the end of the archive; a smaller file is refused.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZiVuriExport.h"
+#include "platform/TestExport.h"
 
 #include <cstdint>
 
@@ -8,8 +8,8 @@
 namespace korvo::platform
 {
 // The counter now, in counts. False (with the last error set) when there is no such counter.
-ZIVURI_API bool CounterQuery(std::int64_t* piCount);
+ZIVURI_TEST_API bool CounterQuery(std::int64_t* piCount);
 
 // Counts per second.
-ZIVURI_API bool CounterFrequency(std::int64_t* piFrequency);
+ZIVURI_TEST_API bool CounterFrequency(std::int64_t* piFrequency);
 } // namespace korvo::platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZiVuriExport.h"
+#include "platform/TestExport.h"
 
 #include <cstdint>
 
@@ -21,16 +21,16 @@ using DebugOutputHook = void (*)(const char* pcText, void* pvContext);
 using MessageBoxHook = void (*)(const char* pcText, const char* pcCaption, std::uint32_t uiType,
                                 void* pvContext);
 
-ZIVURI_API void DebugOutput(const char* pcText);
+ZIVURI_TEST_API void DebugOutput(const char* pcText);
 
 // Shows the text with its caption; returns MESSAGE_BOX_RESULT_OK once it has been shown.
-ZIVURI_API int MessageBoxShow(const char* pcText, const char* pcCaption, std::uint32_t uiType);
+ZIVURI_TEST_API int MessageBoxShow(const char* pcText, const char* pcCaption, std::uint32_t uiType);
 
 // The switch for both channels: on at load unless the environment sets ZIVURI_DEBUG_OUTPUT=0.
-ZIVURI_API void DebugOutputEnable(bool bEnable);
-ZIVURI_API bool DebugOutputIsEnabled();
+ZIVURI_TEST_API void DebugOutputEnable(bool bEnable);
+ZIVURI_TEST_API bool DebugOutputIsEnabled();
 
 // Install or remove (null) the watchers. Change them only while no other thread writes.
-ZIVURI_API void DebugOutputSetHook(DebugOutputHook pfnHook, void* pvContext);
-ZIVURI_API void MessageBoxSetHook(MessageBoxHook pfnHook, void* pvContext);
+ZIVURI_TEST_API void DebugOutputSetHook(DebugOutputHook pfnHook, void* pvContext);
+ZIVURI_TEST_API void MessageBoxSetHook(MessageBoxHook pfnHook, void* pvContext);
 } // namespace korvo::platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZiVuriExport.h"
+#include "platform/TestExport.h"
 
 #include <cstdint>
 
@@ -14,5 +14,5 @@ namespace korvo::platform
 // missing, the found folder followed by that component as given, ready to be created. False, with the
 // last error set, when a folder on the way is missing (ERR_PATH_NOT_FOUND), the system refuses to
 // look, the name does not fit (ERR_FILENAME_EXCED_RANGE) or memory runs out (ERR_NOT_ENOUGH_MEMORY).
-ZIVURI_API bool DiskNameGet(const char* pcName, char* pcBuffer, std::uint32_t uiSize);
+ZIVURI_TEST_API bool DiskNameGet(const char* pcName, char* pcBuffer, std::uint32_t uiSize);
 } // namespace korvo::platform

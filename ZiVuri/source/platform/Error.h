@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZiVuriExport.h"
+#include "platform/TestExport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,17 +65,17 @@ enum ErrorCode : std::uint32_t
 };
 
 // The calling thread's last error.
-ZIVURI_API std::uint32_t ErrorGetLast();
-ZIVURI_API void ErrorSetLast(std::uint32_t uiError);
+ZIVURI_TEST_API std::uint32_t ErrorGetLast();
+ZIVURI_TEST_API void ErrorSetLast(std::uint32_t uiError);
 
 // Maps a POSIX errno value to the error code above. ENOENT maps to ERR_FILE_NOT_FOUND; callers that know
 // a parent folder is missing report ERR_PATH_NOT_FOUND themselves.
-ZIVURI_API std::uint32_t ErrorFromErrno(int iErrno);
+ZIVURI_TEST_API std::uint32_t ErrorFromErrno(int iErrno);
 
 // Sets the last error from errno and returns it.
-ZIVURI_API std::uint32_t ErrorSetLastFromErrno();
+ZIVURI_TEST_API std::uint32_t ErrorSetLastFromErrno();
 
 // Copies the system's text for an error code, as FormatMessage gives it (ends in "\r\n"), bounded to
 // uiSize including the terminator. Returns the number of characters copied, 0 when there is no text.
-ZIVURI_API std::size_t ErrorGetText(std::uint32_t uiError, char* pcBuffer, std::size_t uiSize);
+ZIVURI_TEST_API std::size_t ErrorGetText(std::uint32_t uiError, char* pcBuffer, std::size_t uiSize);
 } // namespace korvo::platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZiVuriExport.h"
+#include "platform/TestExport.h"
 
 #include "platform/Wait.h"
 
@@ -12,9 +12,9 @@ namespace korvo::platform
 using EventHandle = void*;
 
 // EventCreate returns null on failure. EventWait gives a WaitResult.
-ZIVURI_API EventHandle EventCreate(bool bManualReset, bool bInitiallySignalled);
-ZIVURI_API bool EventClose(EventHandle hEvent);
-ZIVURI_API bool EventSet(EventHandle hEvent);
-ZIVURI_API bool EventReset(EventHandle hEvent);
-ZIVURI_API std::uint32_t EventWait(EventHandle hEvent, std::uint32_t uiMilliseconds);
+ZIVURI_TEST_API EventHandle EventCreate(bool bManualReset, bool bInitiallySignalled);
+ZIVURI_TEST_API bool EventClose(EventHandle hEvent);
+ZIVURI_TEST_API bool EventSet(EventHandle hEvent);
+ZIVURI_TEST_API bool EventReset(EventHandle hEvent);
+ZIVURI_TEST_API std::uint32_t EventWait(EventHandle hEvent, std::uint32_t uiMilliseconds);
 } // namespace korvo::platform

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Overlapped.h"
-#include "ZiVuriExport.h"
+#include "platform/TestExport.h"
 
 #include <cstdint>
 
@@ -57,32 +57,33 @@ enum SeekOrigin : std::uint32_t
 // the sharing of a handle already open on the same file fails with ERR_SHARING_VIOLATION. A missing
 // parent folder is ERR_PATH_NOT_FOUND, a missing file ERR_FILE_NOT_FOUND. Returns INVALID_FILE_HANDLE
 // on failure.
-ZIVURI_API FileHandle FileOpen(const char* pcName, std::uint32_t uiAccess, std::uint32_t uiShare,
-                               std::uint32_t uiDisposition, std::uint32_t uiHints);
-ZIVURI_API bool FileClose(FileHandle hFile);
+ZIVURI_TEST_API FileHandle FileOpen(const char* pcName, std::uint32_t uiAccess, std::uint32_t uiShare,
+                                    std::uint32_t uiDisposition, std::uint32_t uiHints);
+ZIVURI_TEST_API bool FileClose(FileHandle hFile);
 
 // Transfers at the file position, which they advance. A read at the end of the file succeeds with fewer
 // bytes (possibly none); a write succeeds only when every byte was written.
-ZIVURI_API bool FileRead(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes, std::uint32_t* puiRead);
-ZIVURI_API bool FileWrite(FileHandle hFile, const void* pvBuffer, std::uint32_t uiBytes,
-                          std::uint32_t* puiWritten);
+ZIVURI_TEST_API bool FileRead(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes,
+                              std::uint32_t* puiRead);
+ZIVURI_TEST_API bool FileWrite(FileHandle hFile, const void* pvBuffer, std::uint32_t uiBytes,
+                               std::uint32_t* puiWritten);
 
 // Moves the file position; a position before the start fails with ERR_NEGATIVE_SEEK. piNewPosition
 // may be null.
-ZIVURI_API bool FileSeek(FileHandle hFile, std::int64_t iDistance, std::uint32_t uiOrigin,
-                         std::int64_t* piNewPosition);
-ZIVURI_API bool FileGetSize(FileHandle hFile, std::uint64_t* puiSize);
-ZIVURI_API bool FileFlush(FileHandle hFile);
+ZIVURI_TEST_API bool FileSeek(FileHandle hFile, std::int64_t iDistance, std::uint32_t uiOrigin,
+                              std::int64_t* piNewPosition);
+ZIVURI_TEST_API bool FileGetSize(FileHandle hFile, std::uint64_t* puiSize);
+ZIVURI_TEST_API bool FileFlush(FileHandle hFile);
 
 // Positioned transfers: neither use nor move the file position, take no lock, and may run on one handle
 // from any number of threads at once. A read past the end succeeds with fewer bytes.
-ZIVURI_API bool FileReadAt(FileHandle hFile, std::uint64_t uiOffset, void* pvBuffer, std::uint32_t uiBytes,
-                           std::uint32_t* puiRead);
-ZIVURI_API bool FileWriteAt(FileHandle hFile, std::uint64_t uiOffset, const void* pvBuffer,
-                            std::uint32_t uiBytes, std::uint32_t* puiWritten);
+ZIVURI_TEST_API bool FileReadAt(FileHandle hFile, std::uint64_t uiOffset, void* pvBuffer,
+                                std::uint32_t uiBytes, std::uint32_t* puiRead);
+ZIVURI_TEST_API bool FileWriteAt(FileHandle hFile, std::uint64_t uiOffset, const void* pvBuffer,
+                                 std::uint32_t uiBytes, std::uint32_t* puiWritten);
 
 // True where overlapped transfers need no check of the system's version (they always work here).
-ZIVURI_API bool OverlappedTransfersAlwaysPossible();
+ZIVURI_TEST_API bool OverlappedTransfersAlwaysPossible();
 
 // The record of one overlapped transfer (see Overlapped.h).
 using Overlapped = korvo::Overlapped;
@@ -91,13 +92,13 @@ using Overlapped = korvo::Overlapped;
 // error ERR_IO_PENDING when it runs on; false with another error when it could not start. Starting
 // resets the record's event, which is signalled at completion. Where the
 // platform has no overlapped transfers they complete at start, so they never report pending.
-ZIVURI_API bool FileReadOverlapped(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes,
-                                   Overlapped& kOverlapped);
-ZIVURI_API bool FileWriteOverlapped(FileHandle hFile, const void* pvBuffer, std::uint32_t uiBytes,
-                                    Overlapped& kOverlapped);
+ZIVURI_TEST_API bool FileReadOverlapped(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes,
+                                        Overlapped& kOverlapped);
+ZIVURI_TEST_API bool FileWriteOverlapped(FileHandle hFile, const void* pvBuffer, std::uint32_t uiBytes,
+                                         Overlapped& kOverlapped);
 
 // The outcome of a started transfer: true with the byte count once it has completed; false with
 // ERR_IO_INCOMPLETE when it still runs and bWait is false; false with the transfer's error when it failed.
-ZIVURI_API bool FileGetOverlappedResult(FileHandle hFile, Overlapped& kOverlapped,
-                                        std::uint32_t* puiTransferred, bool bWait);
+ZIVURI_TEST_API bool FileGetOverlappedResult(FileHandle hFile, Overlapped& kOverlapped,
+                                             std::uint32_t* puiTransferred, bool bWait);
 } // namespace korvo::platform

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FileTime.h"
-#include "ZiVuriExport.h"
+#include "platform/TestExport.h"
 
 #include <cstdint>
 
@@ -32,28 +32,28 @@ struct FileAttributeData
 };
 
 // Attributes, times and size of a file or folder; false (output untouched) when it cannot be read.
-ZIVURI_API bool FileGetAttributeData(const char* pcName, FileAttributeData& kData);
+ZIVURI_TEST_API bool FileGetAttributeData(const char* pcName, FileAttributeData& kData);
 // The attribute bits alone; INVALID_ATTRIBUTES on failure.
-ZIVURI_API std::uint32_t FileGetAttributes(const char* pcName);
+ZIVURI_TEST_API std::uint32_t FileGetAttributes(const char* pcName);
 // Sets the times that are not null; a creation time is kept where the file system cannot set it.
-ZIVURI_API bool FileSetTimes(const char* pcName, const FILETIME* pkCreation, const FILETIME* pkLastAccess,
-                             const FILETIME* pkLastWrite);
+ZIVURI_TEST_API bool FileSetTimes(const char* pcName, const FILETIME* pkCreation,
+                                  const FILETIME* pkLastAccess, const FILETIME* pkLastWrite);
 
 // Deletes a file. A folder, a read-only file (ERR_ACCESS_DENIED) or a file held open without delete
 // sharing (ERR_SHARING_VIOLATION) is not deleted.
-ZIVURI_API bool FileDelete(const char* pcName);
+ZIVURI_TEST_API bool FileDelete(const char* pcName);
 
 // Copies contents, last-write time and read-only attribute of pcExisting to pcNew. With bFailIfExists an
 // existing pcNew fails with ERR_FILE_EXISTS; a copy onto the source itself fails with
 // ERR_SHARING_VIOLATION. A copy that fails part-way leaves no partial pcNew behind.
-ZIVURI_API bool FileCopy(const char* pcExisting, const char* pcNew, bool bFailIfExists);
+ZIVURI_TEST_API bool FileCopy(const char* pcExisting, const char* pcNew, bool bFailIfExists);
 
 // Creates a folder and every missing folder above it; returns ERR_SUCCESS or the error code (also set as
 // the last error). The name must be rooted (ERR_BAD_PATHNAME otherwise); an existing file or folder of
 // that name gives ERR_ALREADY_EXISTS.
-ZIVURI_API std::uint32_t FolderCreate(const char* pcPath);
+ZIVURI_TEST_API std::uint32_t FolderCreate(const char* pcPath);
 
 // The process's current folder, against which relative names are opened, into pcOut of uiSize characters.
 // Returns its length without the terminator; 0 on failure (ERROR_INSUFFICIENT_BUFFER when it does not fit).
-ZIVURI_API std::uint32_t CurrentFolderGet(char* pcOut, std::uint32_t uiSize);
+ZIVURI_TEST_API std::uint32_t CurrentFolderGet(char* pcOut, std::uint32_t uiSize);
 } // namespace korvo::platform

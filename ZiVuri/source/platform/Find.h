@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FindData.h"
-#include "ZiVuriExport.h"
+#include "platform/TestExport.h"
 
 #include <cstdint>
 
@@ -20,11 +20,11 @@ inline FindHandle const INVALID_FIND_HANDLE = reinterpret_cast<FindHandle>(~std:
 // Starts an enumeration of pcPattern (a folder, a separator and the pattern) and fills kData with the
 // first entry. Fails with ERR_PATH_NOT_FOUND when the folder does not exist and ERR_FILE_NOT_FOUND when
 // nothing matches.
-ZIVURI_API FindHandle FindFirstEntry(const char* pcPattern, FindData& kData);
+ZIVURI_TEST_API FindHandle FindFirstEntry(const char* pcPattern, FindData& kData);
 // The next entry; false with ERR_NO_MORE_FILES after the last.
-ZIVURI_API bool FindNextEntry(FindHandle hFind, FindData& kData);
-ZIVURI_API bool FindCloseSearch(FindHandle hFind);
+ZIVURI_TEST_API bool FindNextEntry(FindHandle hFind, FindData& kData);
+ZIVURI_TEST_API bool FindCloseSearch(FindHandle hFind);
 
 // Whether pcName matches pcPattern by the rules above.
-ZIVURI_API bool MatchesPattern(const char* pcPattern, const char* pcName);
+ZIVURI_TEST_API bool MatchesPattern(const char* pcPattern, const char* pcName);
 } // namespace korvo::platform

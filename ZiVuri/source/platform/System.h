@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZiVuriExport.h"
+#include "platform/TestExport.h"
 
 #include <cstdint>
 
@@ -53,9 +53,9 @@ enum ProcessorFeature : std::uint32_t
 
 // Fills the record; its size field must be 148 (else ERR_INSUFFICIENT_BUFFER). On POSIX the platform id
 // is PLATFORM_POSIX and the version that of the kernel.
-ZIVURI_API bool SystemVersion(OsVersionInfo* pkInfo);
+ZIVURI_TEST_API bool SystemVersion(OsVersionInfo* pkInfo);
 
-ZIVURI_API void SystemGetInfo(SystemInfo* pkInfo);
+ZIVURI_TEST_API void SystemGetInfo(SystemInfo* pkInfo);
 
-ZIVURI_API bool SystemHasCpuFeature(std::uint32_t uiFeature);
+ZIVURI_TEST_API bool SystemHasCpuFeature(std::uint32_t uiFeature);
 } // namespace korvo::platform

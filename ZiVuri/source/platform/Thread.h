@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZiVuriExport.h"
+#include "platform/TestExport.h"
 
 #include "platform/Wait.h"
 
@@ -37,41 +37,41 @@ using ThreadAbandoned = void (*)(void* pvArgument);
 // Starts pfnProcedure(pvArgument) on a new thread; when bSuspended, the procedure does not begin before
 // the suspend count has been brought back to 0 by ThreadResume. Stores the thread's id in *puiId (may be
 // null). Returns the handle, or null with the last error set.
-ZIVURI_API ThreadHandle ThreadCreate(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspended,
-                                     std::uint32_t* puiId, ThreadAbandoned pfnAbandoned = nullptr);
+ZIVURI_TEST_API ThreadHandle ThreadCreate(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspended,
+                                          std::uint32_t* puiId, ThreadAbandoned pfnAbandoned = nullptr);
 
 // Releases the handle; the thread itself is neither waited for nor stopped.
-ZIVURI_API bool ThreadClose(ThreadHandle hThread);
+ZIVURI_TEST_API bool ThreadClose(ThreadHandle hThread);
 
 // The thread's exit code, THREAD_STILL_ACTIVE while it runs.
-ZIVURI_API bool ThreadGetExitCode(ThreadHandle hThread, std::uint32_t* puiExitCode);
+ZIVURI_TEST_API bool ThreadGetExitCode(ThreadHandle hThread, std::uint32_t* puiExitCode);
 
 // PRIORITY_ERROR_RETURN on failure.
-ZIVURI_API std::int32_t ThreadGetPriority(ThreadHandle hThread);
+ZIVURI_TEST_API std::int32_t ThreadGetPriority(ThreadHandle hThread);
 
 // Accepts the seven priority values. On POSIX lowering the priority is applied to the thread's nice
 // value where the system lets us; raising it beyond normal needs privileges we do not assume, so the
 // value is recorded and reported back but the scheduler may not honour it.
-ZIVURI_API bool ThreadSetPriority(ThreadHandle hThread, std::int32_t iPriority);
+ZIVURI_TEST_API bool ThreadSetPriority(ThreadHandle hThread, std::int32_t iPriority);
 
 // Both return the previous suspend count, or SUSPEND_FAILED. A thread created suspended waits before its
 // procedure; a running thread is stopped where it is (POSIX: by a signal whose handler waits until the
 // count is back to 0).
-ZIVURI_API std::uint32_t ThreadSuspend(ThreadHandle hThread);
-ZIVURI_API std::uint32_t ThreadResume(ThreadHandle hThread);
+ZIVURI_TEST_API std::uint32_t ThreadSuspend(ThreadHandle hThread);
+ZIVURI_TEST_API std::uint32_t ThreadResume(ThreadHandle hThread);
 
 // Asks the thread to end with the given exit code. POSIX cannot stop a thread at an arbitrary point: it
 // ends at its next cancellation point (a wait, a sleep, blocking input or output) or at once when it is
 // still waiting to start.
-ZIVURI_API bool ThreadTerminate(ThreadHandle hThread, std::uint32_t uiExitCode);
+ZIVURI_TEST_API bool ThreadTerminate(ThreadHandle hThread, std::uint32_t uiExitCode);
 
 // Waits until the thread has ended or the time (milliseconds, WAIT_FOREVER) has run out.
-ZIVURI_API std::uint32_t ThreadWait(ThreadHandle hThread, std::uint32_t uiMilliseconds);
+ZIVURI_TEST_API std::uint32_t ThreadWait(ThreadHandle hThread, std::uint32_t uiMilliseconds);
 
 // The thread's handle identity.
-ZIVURI_API std::uint32_t ThreadGetId(ThreadHandle hThread);
+ZIVURI_TEST_API std::uint32_t ThreadGetId(ThreadHandle hThread);
 
-ZIVURI_API std::uint32_t ThreadCurrentId();
+ZIVURI_TEST_API std::uint32_t ThreadCurrentId();
 
-ZIVURI_API void ThreadSleep(std::uint32_t uiMilliseconds);
+ZIVURI_TEST_API void ThreadSleep(std::uint32_t uiMilliseconds);
 } // namespace korvo::platform
