@@ -7,6 +7,9 @@ namespace korvo
 {
 namespace
 {
+const char* const SOURCE_NAME = "..\\..\\source\\CriticalSection";
+constexpr unsigned int LINE_CREATE = 9;
+
 // The public class keeps the handle untyped.
 platform::SectionHandle AsSection(void* pvSection)
 {
@@ -17,7 +20,7 @@ platform::SectionHandle AsSection(void* pvSection)
 CriticalSection::CriticalSection() : m_pvSection(platform::SectionCreate())
 {
     if (!m_pvSection)
-        Logger::OutOfMemory("..\\..\\source\\CriticalSection", 9);
+        Logger::OutOfMemory(SOURCE_NAME, LINE_CREATE);
 }
 
 CriticalSection::~CriticalSection()

@@ -12,6 +12,8 @@ namespace korvo
 namespace
 {
 constexpr const char* SOURCE_NAME = "..\\..\\source\\IScriptSystem";
+constexpr unsigned int LINE_PRELOAD = 132;
+constexpr unsigned int LINE_ADD_TO_MAP = 248;
 
 const char* TextOf(const char* pcText)
 {
@@ -129,7 +131,7 @@ bool IScriptSystem::PreloadScript(const char* pcName)
         return false;
     if (!ms_PreloadedList.AddTail(spScript))
     {
-        Logger::OutOfMemory(SOURCE_NAME, 132);
+        Logger::OutOfMemory(SOURCE_NAME, LINE_PRELOAD);
         return false;
     }
     return true;
@@ -245,7 +247,7 @@ void IScriptSystem::AddScriptToMap(IScript* pkScript, const char* pcName)
 {
     CriticalSectionLock kLock(m_MapLock);
     if (!m_ScriptMap.SetAt(pcName, pkScript))
-        Logger::OutOfMemory(SOURCE_NAME, 248);
+        Logger::OutOfMemory(SOURCE_NAME, LINE_ADD_TO_MAP);
 }
 
 IScript* IScriptSystem::GetScriptFromMap(const char* pcName) const

@@ -26,6 +26,8 @@ const char* const KvSystemInfo::ms_WindowsNames[11] = {"Not detected",
 
 namespace
 {
+const char* const SOURCE_NAME = "..\\..\\source\\KvSystemInfo";
+constexpr unsigned int LINE_GET_VERSION = 54;
 constexpr std::uint32_t VERSION_RECORD_SIZE = 148;
 
 struct ArchitectureName
@@ -114,7 +116,7 @@ bool KvSystemInfo::DetectOS()
     kInfo.uiOSVersionInfoSize = VERSION_RECORD_SIZE;
     if (!platform::SystemVersion(&kInfo))
     {
-        Logger::SystemError("..\\..\\source\\KvSystemInfo", 54, "GetVersionEx", platform::ErrorGetLast());
+        Logger::SystemError(SOURCE_NAME, LINE_GET_VERSION, "GetVersionEx", platform::ErrorGetLast());
         return false;
     }
     // Not Windows at all: nothing is wrong, there is just no Windows version to name.

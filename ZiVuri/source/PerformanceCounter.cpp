@@ -6,6 +6,12 @@
 
 namespace korvo
 {
+namespace
+{
+const char* const SOURCE_NAME = "..\\..\\source\\PerformanceCounter";
+constexpr unsigned int LINE_FREQUENCY = 20;
+} // namespace
+
 std::int64_t PerformanceCounter::ms_Frequency = 0;
 float PerformanceCounter::ms_PerfCountToTimeFactor = 0.0f;
 
@@ -37,7 +43,7 @@ bool PerformanceCounter::Startup()
     std::int64_t iFrequency = 0;
     if (!platform::CounterFrequency(&iFrequency) || iFrequency <= 0)
     {
-        Logger::SystemError("..\\..\\source\\PerformanceCounter", 20, "QueryPerformanceFrequency",
+        Logger::SystemError(SOURCE_NAME, LINE_FREQUENCY, "QueryPerformanceFrequency",
                             platform::ErrorGetLast());
         return false;
     }

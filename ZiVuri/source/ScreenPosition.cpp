@@ -6,6 +6,12 @@
 
 namespace korvo
 {
+namespace
+{
+const char* const SOURCE_NAME = "..\\..\\source\\ScreenPosition";
+constexpr unsigned int LINE_GET_CLIENT_RECT = 112;
+} // namespace
+
 const ScreenPosition ScreenPosition::ZERO(0.0f, 0.0f, 0.0f, 0.0f);
 const ScreenPosition ScreenPosition::ONE(1.0f, 1.0f, 1.0f, 1.0f);
 const ScreenPosition ScreenPosition::FULLSCREEN(0.0f, 0.0f, 1.0f, 1.0f);
@@ -71,7 +77,7 @@ bool ScreenPosition::FromWindowPosition(const RECT& kRect, HWND hWnd, bool bFlip
     RECT kClientRect = {0, 0, 0, 0};
     if (!platform::WindowClientRect(hWnd, kClientRect))
     {
-        Logger::SystemError("..\\..\\source\\ScreenPosition", 112, "GetClientRect", platform::ErrorGetLast());
+        Logger::SystemError(SOURCE_NAME, LINE_GET_CLIENT_RECT, "GetClientRect", platform::ErrorGetLast());
         return false;
     }
     return FromWindowPosition(kRect, kClientRect, bFlip);

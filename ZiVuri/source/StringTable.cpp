@@ -24,6 +24,7 @@ unsigned int StringTable::ms_uiPagedCount = 0;
 namespace
 {
 const char* const SOURCE_NAME = "..\\..\\source\\StringTable";
+constexpr unsigned int LINE_STORE = 103;
 const char* const ERROR_STRING = "StringTableError";
 
 bool IsSpace(char c)
@@ -231,7 +232,7 @@ bool StringTable::AddString(unsigned int uiNumber, const char* pcText)
     if (!bStored || !Store(uiNumber, pkEntry))
     {
         delete pkEntry;
-        Logger::LogError(0, 0, "%s@%i: OUT OF MEMORY\n", SOURCE_NAME, 103);
+        Logger::LogError(0, 0, "%s@%i: OUT OF MEMORY\n", SOURCE_NAME, LINE_STORE);
         return false;
     }
     return true;

@@ -10,6 +10,12 @@ namespace korvo
 namespace
 {
 constexpr const char* SOURCE_NAME = "..\\..\\source\\SystemThread";
+constexpr unsigned int LINE_GET_EXIT_CODE = 50;
+constexpr unsigned int LINE_SET_PRIORITY = 66;
+constexpr unsigned int LINE_RESUME = 80;
+constexpr unsigned int LINE_SUSPEND = 94;
+constexpr unsigned int LINE_TERMINATE = 107;
+constexpr unsigned int LINE_CREATE = 125;
 
 // The public class keeps the handle untyped.
 platform::ThreadHandle AsThread(void* pvThread)
@@ -51,7 +57,7 @@ bool SystemThread::GetExitCode(unsigned int& uiCode) const
     std::uint32_t uiExitCode;
     if (!platform::ThreadGetExitCode(AsThread(m_hThread), &uiExitCode))
     {
-        Logger::SystemError(SOURCE_NAME, 50, "GetExitCodeThread", platform::ErrorGetLast());
+        Logger::SystemError(SOURCE_NAME, LINE_GET_EXIT_CODE, "GetExitCodeThread", platform::ErrorGetLast());
         return false;
     }
     uiCode = uiExitCode;
@@ -71,7 +77,7 @@ bool SystemThread::SetPriority(eThreadPriority ePriority)
         return false;
     if (!platform::ThreadSetPriority(AsThread(m_hThread), ePriority))
     {
-        Logger::SystemError(SOURCE_NAME, 66, "SetThreadPriority", platform::ErrorGetLast());
+        Logger::SystemError(SOURCE_NAME, LINE_SET_PRIORITY, "SetThreadPriority", platform::ErrorGetLast());
         return false;
     }
     return true;
@@ -84,7 +90,7 @@ unsigned int SystemThread::Resume()
     const bool bLent = LendReferenceToWaitingThread();
     const std::uint32_t uiPrevious = platform::ThreadResume(AsThread(m_hThread));
     if (uiPrevious == platform::SUSPEND_FAILED)
-        Logger::SystemError(SOURCE_NAME, 80, "ResumeThread", platform::ErrorGetLast());
+        Logger::SystemError(SOURCE_NAME, LINE_RESUME, "ResumeThread", platform::ErrorGetLast());
     // Only the resume that lets the thread begin hands it the reference for good.
     if (bLent && uiPrevious != 1)
         TakeBackLentReference();
@@ -97,7 +103,7 @@ unsigned int SystemThread::Suspend()
         return INVALID_SUSPEND_COUNT;
     const std::uint32_t uiPrevious = platform::ThreadSuspend(AsThread(m_hThread));
     if (uiPrevious == platform::SUSPEND_FAILED)
-        Logger::SystemError(SOURCE_NAME, 94, "SuspendThread", platform::ErrorGetLast());
+        Logger::SystemError(SOURCE_NAME, LINE_SUSPEND, "SuspendThread", platform::ErrorGetLast());
     return uiPrevious;
 }
 
@@ -111,7 +117,7 @@ bool SystemThread::Terminate(unsigned int uiExitCode)
                        LendReferenceToWaitingThread();
     if (!platform::ThreadTerminate(AsThread(m_hThread), uiExitCode))
     {
-        Logger::SystemError(SOURCE_NAME, 107, "TerminateThread", platform::ErrorGetLast());
+        Logger::SystemError(SOURCE_NAME, LINE_TERMINATE, "TerminateThread", platform::ErrorGetLast());
         if (bLent)
             TakeBackLentReference();
         return false;
@@ -133,7 +139,7 @@ bool SystemThread::CreateSystemThread(bool bSuspended)
         platform::ThreadCreate(ThreadProcedure, this, true, &uiId, ReleaseThreadReference);
     if (!hThread)
     {
-        Logger::SystemError(SOURCE_NAME, 125, "CreateThread", platform::ErrorGetLast());
+        Logger::SystemError(SOURCE_NAME, LINE_CREATE, "CreateThread", platform::ErrorGetLast());
         Logger::LogError(0, 0, "Failed to create the thread\n");
         return false;
     }
