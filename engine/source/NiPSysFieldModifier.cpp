@@ -1,0 +1,5 @@
+#include "NiPSysFieldModifier.h"
+
+NiImplementRTTI(NiPSysFieldModifier, NiPSysModifier);
+
+NiPSysFieldModifier::~NiPSysFieldModifier() = default;

@@ -1,0 +1,5 @@
+#include "NiPSysGravityFieldModifier.h"
+
+NiImplementRTTI(NiPSysGravityFieldModifier, NiPSysFieldModifier);
+
+NiPSysGravityFieldModifier::~NiPSysGravityFieldModifier() = default;

@@ -1,0 +1,5 @@
+#include "NiPSysGravityModifier.h"
+
+NiImplementRTTI(NiPSysGravityModifier, NiPSysModifier);
+
+NiPSysGravityModifier::~NiPSysGravityModifier() = default;
