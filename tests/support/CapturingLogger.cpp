@@ -1,5 +1,7 @@
 #include "CapturingLogger.h"
 
+#include "AllocationFailure.h"
+
 #include <ostream>
 
 namespace korvo::test
@@ -49,6 +51,8 @@ void CapturingLogger::_LogError(unsigned int uiId, unsigned int uiLevel, const c
 
 void CapturingLogger::Record(LogKind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcText)
 {
+    // The record is the test's bookkeeping, not part of the logging under test.
+    AllocationFailure::Pause kUncounted;
     std::lock_guard<std::mutex> kLock(m_kMutex);
     m_kEntries.push_back({eKind, uiId, uiLevel, pcText ? pcText : ""});
 }

@@ -1,5 +1,7 @@
 #include "DebugOutputCapture.h"
 
+#include "AllocationFailure.h"
+
 #include "platform/Debug.h"
 
 namespace korvo::test
@@ -46,6 +48,7 @@ void DebugOutputCapture::Clear()
 
 void DebugOutputCapture::OnText(const char* pcText, void* pvContext)
 {
+    AllocationFailure::Pause kUncounted;
     DebugOutputCapture* pkCapture = static_cast<DebugOutputCapture*>(pvContext);
     std::lock_guard<std::mutex> kLock(pkCapture->m_kMutex);
     pkCapture->m_kTexts.emplace_back(pcText);
@@ -54,6 +57,7 @@ void DebugOutputCapture::OnText(const char* pcText, void* pvContext)
 void DebugOutputCapture::OnMessageBox(const char* pcText, const char* pcCaption, std::uint32_t uiType,
                                       void* pvContext)
 {
+    AllocationFailure::Pause kUncounted;
     DebugOutputCapture* pkCapture = static_cast<DebugOutputCapture*>(pvContext);
     std::lock_guard<std::mutex> kLock(pkCapture->m_kMutex);
     pkCapture->m_kMessageBoxes.push_back({pcText, pcCaption, uiType});

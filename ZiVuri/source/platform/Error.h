@@ -7,6 +7,13 @@
 
 // Windows error codes are the error vocabulary of the whole library, on every platform (ERR_X has the value
 // of Windows' ERROR_X). Every platform call that fails sets the calling thread's last error to one of them.
+//
+// Memory running out is a failure like any other, never an exception: a platform call whose allocation
+// fails returns its failure with ERR_NOT_ENOUGH_MEMORY (8) as the last error (platform/OutOfMemory.h),
+// releasing what it had acquired. Above this layer the library and the engine allocate with nothrow new
+// or malloc and test the result; an operation whose allocation fails returns its documented failure (null,
+// false, an error value), after Logger::OutOfMemory where the operation reports one. No exception leaves
+// the library or the engine.
 namespace korvo::platform
 {
 enum ErrorCode : std::uint32_t

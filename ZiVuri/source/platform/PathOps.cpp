@@ -2,6 +2,7 @@
 
 #include "platform/AsciiNames.h"
 #include "platform/Error.h"
+#include "platform/OutOfMemory.h"
 
 #include <cstring>
 #include <string>
@@ -272,12 +273,12 @@ bool AppendPath(wchar_t* pwcPath, const wchar_t* pwcMore)
 
 bool RelativePathTo(char* pcOut, const char* pcFrom, bool bFromIsFolder, const char* pcTo)
 {
-    return RelativeTo(pcOut, pcFrom, bFromIsFolder, pcTo);
+    return CatchOutOfMemory(false, [&] { return RelativeTo(pcOut, pcFrom, bFromIsFolder, pcTo); });
 }
 
 bool RelativePathTo(wchar_t* pwcOut, const wchar_t* pwcFrom, bool bFromIsFolder, const wchar_t* pwcTo)
 {
-    return RelativeTo(pwcOut, pwcFrom, bFromIsFolder, pwcTo);
+    return CatchOutOfMemory(false, [&] { return RelativeTo(pwcOut, pwcFrom, bFromIsFolder, pwcTo); });
 }
 
 bool IsRootedPath(const char* pcPath)

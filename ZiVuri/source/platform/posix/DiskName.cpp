@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -204,20 +206,20 @@ private:
 
     static bool Read(const std::string& kFolder, const struct stat& kStat, FolderListing& kListing)
     {
-        DIR* pkDir = opendir(kFolder.c_str());
-        if (!pkDir)
+        // Closed however the listing ends, also when an allocation fails part-way.
+        const std::unique_ptr<DIR, int (*)(DIR*)> spDir(opendir(kFolder.c_str()), closedir);
+        if (!spDir)
             return false;
         kListing.uiDevice = kStat.st_dev;
         kListing.uiInode = kStat.st_ino;
         kListing.kModified = kStat.st_mtim;
-        while (const dirent* pkEntry = readdir(pkDir))
+        while (const dirent* pkEntry = readdir(spDir.get()))
         {
             kListing.kNames.insert(pkEntry->d_name);
             std::string& kChosen = kListing.kByLowerName[LowerName(pkEntry->d_name)];
             if (kChosen.empty() || kChosen.compare(pkEntry->d_name) > 0)
                 kChosen = pkEntry->d_name;
         }
-        closedir(pkDir);
         return true;
     }
 
@@ -229,7 +231,8 @@ private:
 // Never destroyed: names may be resolved by other exit-time destructors.
 DiskCache& GetCache()
 {
-    static DiskCache* s_pkCache = new DiskCache;
+    alignas(DiskCache) static unsigned char s_aucStorage[sizeof(DiskCache)];
+    static DiskCache* s_pkCache = new (s_aucStorage) DiskCache;
     return *s_pkCache;
 }
 
@@ -296,7 +299,10 @@ bool IsDriveName(const char* pcName)
     return pcName && pcName[0] != '\0' && pcName[1] == ':';
 }
 
-std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved)
+namespace
+{
+// ResolveName's walk; may throw std::bad_alloc.
+std::uint32_t Resolve(const char* pcName, ResolvedName& kResolved)
 {
     if (!pcName)
         return ERR_INVALID_PARAMETER;
@@ -349,5 +355,18 @@ std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved)
     if (stat(kPath.c_str(), &kResolved.kStat) != 0)
         return errno == ENOTDIR ? ERR_PATH_NOT_FOUND : ERR_FILE_NOT_FOUND;
     return ERR_SUCCESS;
+}
+} // namespace
+
+std::uint32_t ResolveName(const char* pcName, ResolvedName& kResolved)
+{
+    try
+    {
+        return Resolve(pcName, kResolved);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return ERR_NOT_ENOUGH_MEMORY;
+    }
 }
 } // namespace korvo::platform::posix

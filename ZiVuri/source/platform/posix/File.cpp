@@ -202,10 +202,11 @@ FileHandle FileOpen(const char* pcName, std::uint32_t uiAccess, std::uint32_t ui
         return FailOpen(ERR_ACCESS_DENIED);
     }
     // Sharing is checked before anything is truncated, so a refused opener destroys nothing.
-    if (!posix::ShareTableAdd(iFd, kStat.st_dev, kStat.st_ino, uiAccess, uiShare))
+    const std::uint32_t uiShared = posix::ShareTableAdd(iFd, kStat.st_dev, kStat.st_ino, uiAccess, uiShare);
+    if (uiShared != ERR_SUCCESS)
     {
         close(iFd);
-        return FailOpen(ERR_SHARING_VIOLATION);
+        return FailOpen(uiShared);
     }
     if (uiFound == ERR_SUCCESS && WantsTruncate(uiDisposition) && ftruncate(iFd, 0) != 0)
     {

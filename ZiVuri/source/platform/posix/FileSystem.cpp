@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/File.h"
+#include "platform/OutOfMemory.h"
 #include "platform/PathOps.h"
 #include "platform/posix/DiskName.h"
 #include "platform/posix/FileInfo.h"
@@ -77,18 +78,23 @@ std::uint32_t CreateTree(const std::string& kPath)
 
 bool FileGetAttributeData(const char* pcName, FileAttributeData& kData)
 {
-    // Most names are found as written: one call.
-    if (pcName && *pcName && !posix::IsDriveName(pcName))
-    {
-        const std::string kPath = posix::NormaliseName(pcName);
-        if (posix::ReadFileInfo(AT_FDCWD, kPath.c_str(), LastComponent(kPath), kData, false))
-            return true;
-    }
-    posix::ResolvedName kName;
-    const std::uint32_t uiFound = posix::ResolveName(pcName, kName);
-    if (uiFound != ERR_SUCCESS)
-        return Fail(uiFound);
-    return posix::ReadFileInfo(AT_FDCWD, kName.kPath.c_str(), LastComponent(kName.kPath), kData);
+    return CatchOutOfMemory(
+        false,
+        [&]
+        {
+            // Most names are found as written: one call.
+            if (pcName && *pcName && !posix::IsDriveName(pcName))
+            {
+                const std::string kPath = posix::NormaliseName(pcName);
+                if (posix::ReadFileInfo(AT_FDCWD, kPath.c_str(), LastComponent(kPath), kData, false))
+                    return true;
+            }
+            posix::ResolvedName kName;
+            const std::uint32_t uiFound = posix::ResolveName(pcName, kName);
+            if (uiFound != ERR_SUCCESS)
+                return Fail(uiFound);
+            return posix::ReadFileInfo(AT_FDCWD, kName.kPath.c_str(), LastComponent(kName.kPath), kData);
+        });
 }
 
 std::uint32_t FileGetAttributes(const char* pcName)
@@ -174,7 +180,8 @@ std::uint32_t FolderCreate(const char* pcPath)
 {
     if (!pcPath || !*pcPath || !IsRootedPath(pcPath))
         return Report(ERR_BAD_PATHNAME);
-    return Report(CreateTree(posix::NormaliseName(pcPath)));
+    return Report(CatchOutOfMemory<std::uint32_t>(ERR_NOT_ENOUGH_MEMORY,
+                                                  [&] { return CreateTree(posix::NormaliseName(pcPath)); }));
 }
 
 std::uint32_t CurrentFolderGet(char* pcOut, std::uint32_t uiSize)

@@ -2,6 +2,7 @@
 
 #include "platform/AsciiNames.h"
 #include "platform/Error.h"
+#include "platform/OutOfMemory.h"
 #include "platform/posix/DiskName.h"
 #include "platform/posix/FileInfo.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -79,21 +81,41 @@ bool Advance(Search& kSearch, FindData& kData)
 bool ListMatches(int iFolderFd, const std::string& kPattern, std::vector<std::string>& kNames)
 {
     const int iListFd = dup(iFolderFd);
-    DIR* pkDir = iListFd >= 0 ? fdopendir(iListFd) : nullptr;
-    if (!pkDir)
+    // Closed however the listing ends, also when an allocation fails part-way.
+    const std::unique_ptr<DIR, int (*)(DIR*)> spDir(iListFd >= 0 ? fdopendir(iListFd) : nullptr, closedir);
+    if (!spDir)
     {
         if (iListFd >= 0)
             close(iListFd);
         return false;
     }
-    while (const dirent* pkEntry = readdir(pkDir))
+    while (const dirent* pkEntry = readdir(spDir.get()))
     {
         if (MatchesPattern(kPattern.c_str(), pkEntry->d_name))
             kNames.emplace_back(pkEntry->d_name);
     }
-    closedir(pkDir);
     std::sort(kNames.begin(), kNames.end(), ComesFirst);
     return true;
+}
+
+FindHandle StartSearch(const char* pcPattern, FindData& kData)
+{
+    std::string kFolder;
+    std::string kPattern;
+    posix::SplitLastComponent(posix::NormaliseName(pcPattern), kFolder, kPattern);
+    posix::ResolvedName kResolved;
+    const std::uint32_t uiFound = posix::ResolveName(kFolder.c_str(), kResolved);
+    if (uiFound != ERR_SUCCESS || !S_ISDIR(kResolved.kStat.st_mode))
+        return FailFind(uiFound == ERR_SUCCESS || uiFound == ERR_FILE_NOT_FOUND ? ERR_PATH_NOT_FOUND
+                                                                                    : uiFound);
+
+    std::unique_ptr<Search> spSearch(new Search);
+    spSearch->iFolderFd = open(kResolved.kPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (spSearch->iFolderFd < 0 || !ListMatches(spSearch->iFolderFd, kPattern, spSearch->kNames))
+        return FailFind(ErrorFromErrno(errno));
+    if (!Advance(*spSearch, kData))
+        return FailFind(ERR_FILE_NOT_FOUND);
+    return spSearch.release();
 }
 } // namespace
 
@@ -105,31 +127,7 @@ FindHandle FindFirstEntry(const char* pcPattern, FindData& kData)
     if (uiLength == 0 || pcPattern[uiLength - 1] == '\\' || pcPattern[uiLength - 1] == '/')
         return FailFind(ERR_FILE_NOT_FOUND);
 
-    std::string kFolder;
-    std::string kPattern;
-    posix::SplitLastComponent(posix::NormaliseName(pcPattern), kFolder, kPattern);
-    posix::ResolvedName kResolved;
-    const std::uint32_t uiFound = posix::ResolveName(kFolder.c_str(), kResolved);
-    if (uiFound != ERR_SUCCESS || !S_ISDIR(kResolved.kStat.st_mode))
-        return FailFind(uiFound == ERR_SUCCESS || uiFound == ERR_FILE_NOT_FOUND ? ERR_PATH_NOT_FOUND
-                                                                                : uiFound);
-
-    Search* pkSearch = new (std::nothrow) Search;
-    if (!pkSearch)
-        return FailFind(ERR_NOT_ENOUGH_MEMORY);
-    pkSearch->iFolderFd = open(kResolved.kPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (pkSearch->iFolderFd < 0 || !ListMatches(pkSearch->iFolderFd, kPattern, pkSearch->kNames))
-    {
-        const std::uint32_t uiError = ErrorFromErrno(errno);
-        delete pkSearch;
-        return FailFind(uiError);
-    }
-    if (!Advance(*pkSearch, kData))
-    {
-        delete pkSearch;
-        return FailFind(ERR_FILE_NOT_FOUND);
-    }
-    return pkSearch;
+    return CatchOutOfMemory(INVALID_FIND_HANDLE, [&] { return StartSearch(pcPattern, kData); });
 }
 
 bool FindNextEntry(FindHandle hFind, FindData& kData)

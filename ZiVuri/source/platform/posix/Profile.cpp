@@ -1,7 +1,7 @@
 #include "platform/Profile.h"
 
 #include "platform/Error.h"
-#include "platform/IniText.h"
+#include "platform/OutOfMemory.h"
 #include "platform/posix/DiskName.h"
 
 #include <atomic>
@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +24,8 @@ namespace
 // Writers of this process take turns, so that no change is lost between reading and replacing a file.
 std::mutex& WriterMutex()
 {
-    static std::mutex* s_pkMutex = new std::mutex;
+    alignas(std::mutex) static unsigned char s_aucStorage[sizeof(std::mutex)];
+    static std::mutex* s_pkMutex = new (s_aucStorage) std::mutex;
     return *s_pkMutex;
 }
 
@@ -50,7 +53,15 @@ bool ReadText(const std::string& kPath, std::string& kText)
             close(iFd);
             return iRead == 0 || Fail(ErrorFromErrno(iError));
         }
-        kText.append(acBuffer, static_cast<std::size_t>(iRead));
+        try
+        {
+            kText.append(acBuffer, static_cast<std::size_t>(iRead));
+        }
+        catch (const std::bad_alloc&)
+        {
+            close(iFd);
+            throw;
+        }
     }
 }
 
@@ -167,57 +178,66 @@ std::uint32_t ProfileGetString(const char* pcSection, const char* pcKey, const c
 {
     if (!pcBuffer || uiSize == 0)
         return 0;
-    std::string kText;
-    posix::ResolvedName kName;
-    const std::uint32_t uiFound = pcFile ? posix::ResolveName(pcFile, kName) : ERR_INVALID_PARAMETER;
-    const bool bRead = uiFound == ERR_SUCCESS && ReadText(kName.kPath, kText);
-    if (uiFound != ERR_SUCCESS)
-        ErrorSetLast(uiFound);
+    pcBuffer[0] = '\0'; // what a call that runs out of memory leaves
+    return CatchOutOfMemory<std::uint32_t>(
+        0,
+        [&]
+        {
+            std::string kText;
+            posix::ResolvedName kName;
+            const std::uint32_t uiFound =
+                pcFile ? posix::ResolveName(pcFile, kName) : ERR_INVALID_PARAMETER;
+            const bool bRead = uiFound == ERR_SUCCESS && ReadText(kName.kPath, kText);
+            if (uiFound != ERR_SUCCESS)
+                ErrorSetLast(uiFound);
 
-    if (!pcSection || !pcKey)
-        return CopyList(IniListNames(kText, pcSection), pcBuffer, uiSize);
-    std::string kValue;
-    if (bRead && IniFindValue(kText, pcSection, pcKey, kValue))
-        return CopyOut(RemoveQuotes(kValue), pcBuffer, uiSize);
-    return CopyOut(TrimEnd(pcDefault), pcBuffer, uiSize);
+            if (!pcSection || !pcKey)
+                return CopyList(posix::IniListNames(kText, pcSection), pcBuffer, uiSize);
+            std::string kValue;
+            if (bRead && posix::IniFindValue(kText, pcSection, pcKey, kValue))
+                return CopyOut(RemoveQuotes(kValue), pcBuffer, uiSize);
+            return CopyOut(TrimEnd(pcDefault), pcBuffer, uiSize);
+        });
 }
 
 bool ProfileWriteString(const char* pcSection, const char* pcKey, const char* pcValue, const char* pcFile)
 {
-    if (!pcFile || !IniCanWrite(pcSection, pcKey, pcValue))
+    if (!pcFile || !posix::IniCanWrite(pcSection, pcKey, pcValue))
         return Fail(ERR_INVALID_PARAMETER);
+    return CatchOutOfMemory(false,
+                            [&]
+                            {
+                                std::lock_guard<std::mutex> kLock(WriterMutex());
+                                posix::ResolvedName kName;
+                                const std::uint32_t uiFound = posix::ResolveName(pcFile, kName);
+                                if (uiFound != ERR_SUCCESS && uiFound != ERR_FILE_NOT_FOUND)
+                                    return Fail(uiFound);
+                                const bool bExists = uiFound == ERR_SUCCESS;
+                                if (bExists && S_ISDIR(kName.kStat.st_mode))
+                                    return Fail(ERR_ACCESS_DENIED);
+                                std::string kText;
+                                if (bExists && !ReadText(kName.kPath, kText))
+                                    return false;
 
-    std::lock_guard<std::mutex> kLock(WriterMutex());
-    posix::ResolvedName kName;
-    const std::uint32_t uiFound = posix::ResolveName(pcFile, kName);
-    if (uiFound != ERR_SUCCESS && uiFound != ERR_FILE_NOT_FOUND)
-        return Fail(uiFound);
-    const bool bExists = uiFound == ERR_SUCCESS;
-    if (bExists && S_ISDIR(kName.kStat.st_mode))
-        return Fail(ERR_ACCESS_DENIED);
-    std::string kText;
-    if (bExists && !ReadText(kName.kPath, kText))
-        return false;
-
-    const std::string kChanged = IniChange(kText, pcSection, pcKey, pcValue);
-    if (bExists && kChanged == kText)
-        return true;
-    if (!bExists && (!pcKey || !pcValue))
-        return true; // nothing to remove from a file that is not there
-    // A link is kept: the file it leads to is the one replaced.
-    std::string kTarget = kName.kPath;
-    if (bExists)
-    {
-        char* pcReal = realpath(kName.kPath.c_str(), nullptr);
-        if (pcReal)
-        {
-            kTarget = pcReal;
-            std::free(pcReal);
-        }
-    }
-    if (!ReplaceFile(kTarget, kChanged, bExists ? &kName.kStat : nullptr))
-        return false;
-    ErrorSetLast(ERR_SUCCESS);
-    return true;
+                                const std::string kChanged =
+                                    posix::IniChange(kText, pcSection, pcKey, pcValue);
+                                if (bExists && kChanged == kText)
+                                    return true;
+                                if (!bExists && (!pcKey || !pcValue))
+                                    return true; // nothing to remove from a file that is not there
+                                // A link is kept: the file it leads to is the one replaced.
+                                std::string kTarget = kName.kPath;
+                                if (bExists)
+                                {
+                                    const std::unique_ptr<char, void (*)(void*)> spReal(
+                                        realpath(kName.kPath.c_str(), nullptr), std::free);
+                                    if (spReal)
+                                        kTarget = spReal.get();
+                                }
+                                if (!ReplaceFile(kTarget, kChanged, bExists ? &kName.kStat : nullptr))
+                                    return false;
+                                ErrorSetLast(ERR_SUCCESS);
+                                return true;
+                            });
 }
 } // namespace korvo::platform

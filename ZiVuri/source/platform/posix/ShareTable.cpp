@@ -1,8 +1,10 @@
 #include "platform/posix/ShareTable.h"
 
+#include "platform/Error.h"
 #include "platform/File.h"
 
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace korvo::platform::posix
@@ -24,10 +26,11 @@ struct ShareTable
     std::vector<OpenRecord> kRecords;
 };
 
-// Never destroyed: handles may be closed by other exit-time destructors.
+// Never destroyed (handles may be closed by other exit-time destructors), and made without allocating.
 ShareTable& GetTable()
 {
-    static ShareTable* s_pkTable = new ShareTable;
+    alignas(ShareTable) static unsigned char s_aucStorage[sizeof(ShareTable)];
+    static ShareTable* s_pkTable = new (s_aucStorage) ShareTable;
     return *s_pkTable;
 }
 
@@ -42,17 +45,25 @@ bool Conflicts(const OpenRecord& kOpen, std::uint32_t uiAccess, std::uint32_t ui
 }
 } // namespace
 
-bool ShareTableAdd(int iFd, dev_t uiDevice, ino_t uiInode, std::uint32_t uiAccess, std::uint32_t uiShare)
+std::uint32_t ShareTableAdd(int iFd, dev_t uiDevice, ino_t uiInode, std::uint32_t uiAccess,
+                            std::uint32_t uiShare)
 {
     ShareTable& kTable = GetTable();
     std::lock_guard<std::mutex> kLock(kTable.kMutex);
     for (const OpenRecord& kOpen : kTable.kRecords)
     {
         if (kOpen.uiDevice == uiDevice && kOpen.uiInode == uiInode && Conflicts(kOpen, uiAccess, uiShare))
-            return false;
+            return ERR_SHARING_VIOLATION;
     }
-    kTable.kRecords.push_back(OpenRecord{iFd, uiDevice, uiInode, uiAccess, uiShare});
-    return true;
+    try
+    {
+        kTable.kRecords.push_back(OpenRecord{iFd, uiDevice, uiInode, uiAccess, uiShare});
+    }
+    catch (const std::bad_alloc&)
+    {
+        return ERR_NOT_ENOUGH_MEMORY;
+    }
+    return ERR_SUCCESS;
 }
 
 void ShareTableRemove(int iFd)

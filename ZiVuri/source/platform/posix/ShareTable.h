@@ -8,9 +8,10 @@
 // one; a file open without delete sharing cannot be deleted.
 namespace korvo::platform::posix
 {
-// Registers an open descriptor on the file (device, inode). False, with nothing registered, when the
-// sharing rules refuse it.
-bool ShareTableAdd(int iFd, dev_t uiDevice, ino_t uiInode, std::uint32_t uiAccess, std::uint32_t uiShare);
+// Registers an open descriptor on the file (device, inode): ERR_SUCCESS, or with nothing registered
+// ERR_SHARING_VIOLATION when the sharing rules refuse it and ERR_NOT_ENOUGH_MEMORY.
+std::uint32_t ShareTableAdd(int iFd, dev_t uiDevice, ino_t uiInode, std::uint32_t uiAccess,
+                            std::uint32_t uiShare);
 void ShareTableRemove(int iFd);
 // True when every handle open on the file allows it to be deleted (or none is open).
 bool ShareTableAllowsDelete(dev_t uiDevice, ino_t uiInode);

@@ -1,0 +1,335 @@
+// The allocation-failure sweep over the public operations of files, paths and finders; other subsystems
+// add their tables in their own test files (see support/AllocationSweep.h).
+#include "support/AllocationSweep.h"
+#include "AsyncFileOperation.h"
+#include "File.h"
+#include "FileFinder.h"
+#include "MemoryStream.h"
+#include "Path.h"
+#include "TextureFileFinder.h"
+#include "platform/Error.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/Find.h"
+#include "platform/PathOps.h"
+#include "platform/Profile.h"
+#include "support/AllocationFailure.h"
+#include "support/PlatformKind.h"
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <new>
+
+using namespace korvo;
+using namespace korvo::test;
+
+TEST_P(AllocationSweepTest, FailsCleanlyAtEveryAllocation)
+{
+    RunAllocationSweep(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, AllocationSweepTest, ::testing::ValuesIn(SweepTable::GetAll()),
+                         SweepTestName);
+
+namespace
+{
+bool Opens(const char* pcName, File::eAccess eAccess, File::eOpenMode eMode)
+{
+    return File::OpenFile(pcName, eAccess, eMode, 0, nullptr) != nullptr;
+}
+
+// Counts every entry below the search's folder, descending into folders.
+bool CountEntries(const char* pcFileName, FileFinder* pkFinder, void* pvCount)
+{
+    if (std::strcmp(pcFileName, ".") == 0 || std::strcmp(pcFileName, "..") == 0)
+        return true;
+    ++*static_cast<int*>(pvCount);
+    return !pkFinder->IsDirectory() || pkFinder->FindInDirectory(CountEntries, pvCount);
+}
+
+// A relative name taken back to an absolute one and made relative again, all in one buffer.
+bool PathRoundTrip(const char* pcRelative)
+{
+    char acPath[Path::BUFFER_SIZE];
+    std::strcpy(acPath, pcRelative);
+    return Path::MakeAbsolute(acPath, sizeof(acPath), nullptr) && acPath[0] != '\0' &&
+           Path::MakeRelative(acPath, sizeof(acPath), nullptr) != nullptr;
+}
+
+const SweepTable s_kFileSweep{
+    SweepCall("File::FileExistsOnDisk", [](const SweepContext& kContext)
+              { return File::FileExistsOnDisk(kContext.pcTextFile) == File::RV_OK; }),
+    SweepCall("File::FileExistsOnDisk other case", [](const SweepContext& kContext)
+              { return File::FileExistsOnDisk(kContext.pcOtherCase) == File::RV_OK; }),
+    SweepCall("File::FileExists",
+              [](const SweepContext& kContext)
+              {
+                  return File::FileExists(kContext.pcTextFile) == File::RV_OK &&
+                         File::FileExists(kContext.pcMissing) == File::RV_FILE_NOT_FOUND;
+              }),
+    SweepCall("File::OpenFile read", [](const SweepContext& kContext)
+              { return Opens(kContext.pcTextFile, File::ACCESS_READ, File::OM_OPEN_EXISTING); }),
+    SweepCall("File::OpenFile read other case", [](const SweepContext& kContext)
+              { return Opens(kContext.pcOtherCase, File::ACCESS_READ, File::OM_OPEN_EXISTING); }),
+    SweepWith("File::OpenFile create",
+              [](SweepContext& kContext)
+              {
+                  const char* pcNew = kContext.Name("Data/New.bin");
+                  return SweepOperation{[pcNew]
+                                        { return Opens(pcNew, File::ACCESS_WRITE, File::OM_CREATE_NEW); },
+                                        [pcNew] { File::DeleteFileOnDisk(pcNew); }};
+              }),
+    SweepWith("File::Read and Seek",
+              [](SweepContext& kContext)
+              {
+                  FilePtr spFile = File::OpenFile(kContext.pcTextFile, File::ACCESS_READ,
+                                                  File::OM_OPEN_EXISTING, 0, nullptr);
+                  return SweepOperation{
+                      [spFile]
+                      {
+                          char acText[8];
+                          int iHigh = 0;
+                          return spFile && spFile->Seek(6, File::SEEK_FROM_BEGIN, &iHigh) == File::RV_OK &&
+                                 spFile->Read(3, acText) == File::RV_OK && std::memcmp(acText, "for", 3) == 0;
+                      },
+                      {}};
+              }),
+    SweepWith("File::Write",
+              [](SweepContext& kContext)
+              {
+                  FilePtr spFile = File::OpenFile(kContext.Name("Data/Written.bin"), File::ACCESS_WRITE,
+                                                  File::OM_CREATE_ALWAYS, 0, nullptr);
+                  return SweepOperation{[spFile]
+                                        {
+                                            return spFile && spFile->Write(5, "hello") == File::RV_OK &&
+                                                   spFile->Seek(0, File::SEEK_FROM_BEGIN, nullptr) ==
+                                                       File::RV_OK;
+                                        },
+                                        {}};
+              }),
+    SweepCall("File::GetFileInformation",
+              [](const SweepContext& kContext)
+              {
+                  std::uint32_t uiAttributes = 0;
+                  FILETIME kCreation, kAccess, kWrite;
+                  return File::GetFileInformation(kContext.pcDataFolder, uiAttributes, kCreation, kAccess,
+                                                  kWrite) == File::RV_OK &&
+                         (uiAttributes & 0x10u) != 0;
+              }),
+    SweepCall("File::GetFileTimes",
+              [](const SweepContext& kContext)
+              {
+                  FILETIME kCreation, kAccess, kWrite;
+                  return File::GetFileTimes(kContext.pcOtherCase, kCreation, kAccess, kWrite) == File::RV_OK;
+              }),
+    SweepWith("File::CopyFile",
+              [](SweepContext& kContext)
+              {
+                  const char* pcCopy = kContext.Name("Data/Copy.txt");
+                  const char* pcSource = kContext.pcTextFile;
+                  return SweepOperation{[pcCopy, pcSource]
+                                        { return File::CopyFile(pcCopy, pcSource, false) == File::RV_OK; },
+                                        [pcCopy] { File::DeleteFileOnDisk(pcCopy); }};
+              }),
+    SweepWith("File::DeleteFileOnDisk",
+              [](SweepContext& kContext)
+              {
+                  const char* pcDoomed = kContext.Name("Data/Doomed.txt");
+                  const char* pcSource = kContext.pcTextFile;
+                  File::CopyFile(pcDoomed, pcSource, true);
+                  return SweepOperation{[pcDoomed]
+                                        { return File::DeleteFileOnDisk(pcDoomed) == File::RV_OK; },
+                                        [pcDoomed, pcSource] { File::CopyFile(pcDoomed, pcSource, true); }};
+              }),
+    SweepWith("File::CreateFolder",
+              [](SweepContext& kContext)
+              {
+                  const char* pcInner = kContext.Name("Data/Made/Inner");
+                  const char* pcOuter = kContext.Name("Data/Made");
+                  return SweepOperation{[pcInner] { return File::CreateFolder(pcInner) == File::RV_OK; },
+                                        [pcOuter]
+                                        {
+                                            std::error_code kError;
+                                            std::filesystem::remove_all(pcOuter, kError);
+                                        }};
+              }),
+    SweepCall("MemoryStream::Allocate",
+              [](const SweepContext&)
+              {
+                  NiPointer<MemoryStream> spStream = new (std::nothrow) MemoryStream(16);
+                  return spStream && spStream->GetBuffer() && spStream->Allocate(4096) &&
+                         spStream->GetBuffer();
+              }),
+    SweepWith("AsyncFileOperation::Read",
+              [](SweepContext& kContext)
+              {
+                  FilePtr spFile = File::OpenFile(kContext.pcTextFile, File::ACCESS_READ,
+                                                  File::OM_OPEN_EXISTING, File::OF_ASYNCHRONOUS, nullptr);
+                  return SweepOperation{[spFile]
+                                        {
+                                            NiPointer<MemoryStream> spStream =
+                                                new (std::nothrow) MemoryStream(5);
+                                            if (!spFile || !spStream || !spStream->GetBuffer())
+                                                return false;
+                                            NiPointer<AsyncFileOperation> spOperation =
+                                                new (std::nothrow) AsyncFileOperation;
+                                            return spOperation && spOperation->Read(spFile, 0, spStream) &&
+                                                   spOperation->Wait(1000) == AsyncFileOperation::WO_DONE &&
+                                                   spOperation->GetBytesTransferred() == 5;
+                                        },
+                                        {}};
+              }),
+};
+
+const SweepTable s_kPathSweep{
+    SweepCall("Path::MakeNice",
+              [](const SweepContext& kContext)
+              {
+                  char acNice[Path::BUFFER_SIZE];
+                  Path::MakeNice(acNice, sizeof(acNice), kContext.pcOtherCase);
+                  return acNice[0] != '\0';
+              }),
+    SweepCall("Path::GetModulePath",
+              [](const SweepContext&)
+              {
+                  char acPath[Path::BUFFER_SIZE];
+                  return Path::GetModulePath(acPath, sizeof(acPath), nullptr) != nullptr;
+              }),
+    SweepCall("Path::MakeAbsolute and MakeRelative",
+              [](const SweepContext&) { return PathRoundTrip("data\\..\\x"); }),
+};
+
+const SweepTable s_kFinderSweep{
+    SweepWith("FileFinder::ExecuteCallback",
+              [](SweepContext& kContext)
+              {
+                  const char* pcSearch = kContext.Name("Data/*");
+                  return SweepOperation{
+                      [pcSearch]
+                      {
+                          FileFinder kFinder;
+                          int iCount = 0;
+                          return !kFinder.ExecuteCallback(pcSearch, CountEntries, &iCount) && iCount >= 7;
+                      },
+                      {}};
+              }),
+    SweepWith("TextureFileFinder::Execute",
+              [](SweepContext& kContext)
+              {
+                  TextureFileFinder::SetTexturePath(kContext.pcDataFolder);
+                  return SweepOperation{[]
+                                        {
+                                            TextureFileFinder kFinder;
+                                            char acFound[Path::BUFFER_SIZE];
+                                            return kFinder.Execute("wall.dds", acFound, sizeof(acFound));
+                                        },
+                                        {}};
+              }),
+};
+} // namespace
+
+namespace
+{
+class OutOfMemoryTest : public CapturingLoggerTest
+{
+protected:
+    ScratchFolder m_kDir;
+};
+
+// Every platform call that allocates fails with error 8 when memory is gone, touching nothing.
+TEST_F(OutOfMemoryTest, PlatformCallsFailWithNotEnoughMemory)
+{
+    ZIVURI_SKIP_UNLESS_POSIX("the Windows backend allocates through the system, not the C runtime");
+    const std::string kFile = m_kDir.Write("Data/Notes.ini", "[General]\nKey=Value\n");
+    const std::string kPattern = m_kDir / "Data/*";
+    const std::string kNewFolder = m_kDir / "Data/New/Folder";
+    const struct
+    {
+        const char* pcCall;
+        std::function<bool()> kFails;
+    } akCalls[] = {
+        {"FileOpen",
+         [&]
+         {
+             return platform::FileOpen(kFile.c_str(), platform::FILE_ACCESS_READ, platform::SHARING_READ,
+                                       platform::DISPOSITION_OPEN_EXISTING,
+                                       0) == platform::INVALID_FILE_HANDLE;
+         }},
+        {"FindFirstEntry",
+         [&]
+         {
+             platform::FindData kData;
+             return platform::FindFirstEntry(kPattern.c_str(), kData) == platform::INVALID_FIND_HANDLE;
+         }},
+        {"GetFileAttributeData",
+         [&]
+         {
+             platform::FileAttributeData kData;
+             return !platform::GetFileAttributeData(kFile.c_str(), kData);
+         }},
+        {"FolderCreate",
+         [&] { return platform::FolderCreate(kNewFolder.c_str()) == platform::ERR_NOT_ENOUGH_MEMORY; }},
+        {"ProfileGetString",
+         [&]
+         {
+             char acValue[16] = "untouched";
+             return platform::ProfileGetString("General", "Key", "", acValue, sizeof(acValue),
+                                               kFile.c_str()) == 0 &&
+                    acValue[0] == '\0';
+         }},
+        {"ProfileWriteString",
+         [&] { return !platform::ProfileWriteString("General", "Key", "Other", kFile.c_str()); }},
+        {"RelativePathTo",
+         [&]
+         {
+             char acRelative[Path::BUFFER_SIZE];
+             return !platform::RelativePathTo(acRelative, "c:\\a\\b", true, "c:\\a\\c\\d");
+         }},
+    };
+    for (const auto& kCall : akCalls)
+    {
+        platform::ErrorSetLast(platform::ERR_SUCCESS);
+        AllocationFailure::Arm(0, true);
+        const bool bFailed = kCall.kFails();
+        const std::uint32_t uiError = platform::ErrorGetLast();
+        AllocationFailure::Disarm();
+        EXPECT_TRUE(bFailed) << kCall.pcCall;
+        EXPECT_EQ(uiError, platform::ERR_NOT_ENOUGH_MEMORY) << kCall.pcCall;
+    }
+    EXPECT_EQ(m_kDir.Read("Data/Notes.ini"), "[General]\nKey=Value\n");
+    EXPECT_FALSE(m_kDir.Exists("Data/New"));
+}
+
+TEST_F(OutOfMemoryTest, OpenFileReportsTheFileObjectItCannotMake)
+{
+    const std::string kName = m_kDir.Write("a.txt", "a");
+    File::eReturnValues eResult = File::RV_INVALID_HANDLE;
+    AllocationFailure::Arm(0);
+    const FilePtr spFile =
+        File::OpenFile(kName.c_str(), File::ACCESS_READ, File::OM_OPEN_EXISTING, 0, &eResult);
+    AllocationFailure::Disarm();
+    EXPECT_FALSE(spFile);
+    EXPECT_EQ(eResult, File::RV_INVALID_HANDLE); // not written
+    EXPECT_EQ(GetEntries(),
+              (std::vector<LogEntry>{Error(0, 0, "..\\..\\source\\File@100: OUT OF MEMORY\n")}));
+}
+
+TEST_F(OutOfMemoryTest, OpenFileReportsANameThatCannotBeResolved)
+{
+    ZIVURI_SKIP_UNLESS_POSIX("names are resolved without allocating on Windows");
+    const std::string kName = m_kDir.Write("a.txt", "a");
+    File::eReturnValues eResult = File::RV_OK;
+    AllocationFailure::Arm(2, true); // the file object and its lock are made, the name is not resolved
+    const FilePtr spFile =
+        File::OpenFile(kName.c_str(), File::ACCESS_READ, File::OM_OPEN_EXISTING, 0, &eResult);
+    AllocationFailure::Disarm();
+    EXPECT_FALSE(spFile);
+    EXPECT_EQ(eResult, File::RV_UNKNOWN_ERROR);
+    EXPECT_EQ(GetTexts(),
+              (std::vector<std::string>{
+                  "..\\..\\source\\File@162\n\tCreateFile() failed returning 8:\nNot enough memory "
+                  "resources are available to process this command.\r\n\n",
+                  "Failed to open file " + kName + "\n"}));
+}
+} // namespace
