@@ -1,10 +1,14 @@
-// The allocation-failure sweep over the public operations of files, paths and finders; other subsystems
-// add their tables in their own test files (see support/AllocationSweep.h).
+// The allocation-failure sweep over the public operations of files, paths, finders, the logger and pack
+// archives. Other subsystems add their tables in their own test files (see support/AllocationSweep.h).
 #include "support/AllocationSweep.h"
 #include "AsyncFileOperation.h"
 #include "File.h"
 #include "FileFinder.h"
+#include "KvPackFile.h"
+#include "KvPackFileContent.h"
+#include "Logger.h"
 #include "MemoryStream.h"
+#include "PackFileManager.h"
 #include "Path.h"
 #include "TextureFileFinder.h"
 #include "platform/Error.h"
@@ -225,6 +229,112 @@ const SweepTable s_kFinderSweep{
                                             return kFinder.Execute("wall.dds", acFound, sizeof(acFound));
                                         },
                                         {}};
+              }),
+};
+
+// Restarts the logger with a plain Logger (its messages go to the engine's log files) and a log file for
+// the main log.
+SweepOperation WithPlainLogger(SweepContext& kContext, std::function<bool()> kRun)
+{
+    Logger::Shutdown();
+    Logger::Startup();
+    Logger::EnableLogging(true);
+    Logger::SetLogLevel(3);
+    Logger::SetLogFile(kContext.Name("Logs/Main.log"), 0);
+    return SweepOperation{std::move(kRun), {}, [] { Logger::CloseLog(0); }};
+}
+
+const SweepTable s_kLoggerSweep{
+    SweepWith("Logger::Log to a file",
+              [](SweepContext& kContext)
+              {
+                  return WithPlainLogger(kContext,
+                                         []
+                                         {
+                                             Logger::Log(0, 1, "A message %d\n", 1);
+                                             Logger::LogWarn(0, 1, "A warning %s\n", "text");
+                                             Logger::LogError(0, 0, "An error\n");
+                                             Logger::LogAll(1, "To every log\n");
+                                             return true;
+                                         });
+              }),
+    SweepCall("Logger::OutOfMemory and SystemError",
+              [](const SweepContext&)
+              {
+                  Logger::OutOfMemory("..\\..\\source\\File", 100);
+                  Logger::SystemError("..\\..\\source\\File", 162, "CreateFile", 2);
+                  return true;
+              }),
+};
+
+// Registers the archive with the pack file manager; the finish lets it go.
+SweepOperation WithArchive(SweepContext& kContext, std::function<bool()> kRun)
+{
+    PackFileManager::AddPackFile(kContext.pcArchive);
+    return SweepOperation{std::move(kRun), {}, [] { PackFileManager::ClosePackFiles(); }};
+}
+
+const SweepTable s_kPackSweep{
+    SweepCall("KvPackFile::OpenFile",
+              [](const SweepContext& kContext) {
+                  return KvPackFile::OpenFile(kContext.pcArchive, File::ACCESS_READ,
+                                              File::OM_OPEN_EXISTING) != nullptr;
+              }),
+    SweepWith("KvPackFile::GetContent",
+              [](SweepContext& kContext)
+              {
+                  NiPointer<KvPackFile> spArchive =
+                      KvPackFile::OpenFile(kContext.pcArchive, File::ACCESS_READ, File::OM_OPEN_EXISTING);
+                  return SweepOperation{[spArchive]
+                                        {
+                                            if (!spArchive || spArchive->GetContents().GetSize() == 0)
+                                                return false;
+                                            bool bAll = true;
+                                            for (unsigned int i = 0; i < spArchive->GetContents().GetSize();
+                                                 ++i)
+                                            {
+                                                KvPackFileContent* pkContent =
+                                                    spArchive->GetContent(spArchive->GetContents().GetAt(i));
+                                                bAll = bAll && pkContent;
+                                                delete pkContent;
+                                            }
+                                            return bAll;
+                                        },
+                                        {}};
+              }),
+    SweepWith("PackFileManager::AddPackFile",
+              [](SweepContext& kContext)
+              {
+                  const char* pcArchive = kContext.pcArchive;
+                  return SweepOperation{[pcArchive] { return PackFileManager::AddPackFile(pcArchive); },
+                                        [] { PackFileManager::ClosePackFiles(); }};
+              }),
+    SweepWith("PackFileManager::ScanPackFiles",
+              [](SweepContext& kContext)
+              {
+                  const char* pcFolder = kContext.pcPackFolder;
+                  const char* pcStored = kContext.pcStoredEntry;
+                  return SweepOperation{[pcFolder, pcStored]
+                                        {
+                                            PackFileManager::ScanPackFiles(pcFolder);
+                                            return PackFileManager::GetContent(pcStored) != nullptr;
+                                        },
+                                        [] { PackFileManager::ClosePackFiles(); }};
+              }),
+    SweepWith("PackFileManager::GetFile and GetFileSize",
+              [](SweepContext& kContext)
+              {
+                  const char* pcStored = kContext.pcStoredEntry;
+                  return WithArchive(kContext,
+                                     [pcStored]
+                                     {
+                                         KvPackFileContent* pkFile = PackFileManager::GetFile(pcStored);
+                                         const bool bFound = pkFile != nullptr;
+                                         delete pkFile;
+                                         std::uint64_t uiSize = 0;
+                                         return bFound && PackFileManager::GetFileSize(pcStored, uiSize) &&
+                                                uiSize == 9;
+                                     });
               }),
 };
 } // namespace

@@ -99,6 +99,7 @@ SweepContext::SweepContext()
     kZip.AddStored("textures/stone.dds", "DDS stone");
     kZip.AddDeflated("scripts/init.lua", std::string(4000, 'x') + "return 1\n");
     m_kFolder.MakeFolder("Packs");
+    m_kFolder.MakeFolder("Logs");
     kZip.WriteTo(m_kFolder / "Packs/Sample.kvf");
 
     pcRoot = Keep(m_kFolder.Path());
@@ -108,6 +109,8 @@ SweepContext::SweepContext()
     pcMissing = Name("Data/Missing.txt");
     pcArchive = Name("Packs/Sample.kvf");
     pcPackFolder = Name("Packs");
+    pcStoredEntry = Name("Packs/textures/stone.dds");
+    pcDeflatedEntry = Name("Packs/scripts/init.lua");
 }
 
 const char* SweepContext::Name(const std::string& kRelative)
@@ -161,9 +164,11 @@ void RunAllocationSweep(const SweepCase& kCase)
         GTEST_SKIP() << "allocations of the library cannot be made to fail in this build";
     SweepContext kContext;
     const SweepOperation kOperation = kCase.kPrepare(kContext);
-    ASSERT_TRUE(RunUnarmed(kOperation)) << kCase.kName << " fails with every allocation granted";
-    if (Sweep(kCase, kOperation, false))
+    EXPECT_TRUE(RunUnarmed(kOperation)) << kCase.kName << " fails with every allocation granted";
+    if (!::testing::Test::HasFailure() && Sweep(kCase, kOperation, false))
         Sweep(kCase, kOperation, true);
+    if (kOperation.kFinish)
+        kOperation.kFinish();
 }
 
 std::string SweepTestName(const ::testing::TestParamInfo<SweepCase>& kInfo)

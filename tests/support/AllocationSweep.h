@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The allocation-failure sweep: every operation of its table runs with allocation N failing, for N = 0,
@@ -30,7 +31,8 @@ namespace korvo::test
 //   Data/Notes.txt                  "Notes for the sweep.\n"
 //   Data/Textures/Wall.DDS          "DDS wall"
 //   Data/Sub/One.txt, Data/Sub/Deep/Two.txt
-//   Packs/Sample.kvf                a pack archive: "textures\stone.dds" stored, "scripts\init.lua" deflated
+//   Logs/                           an empty folder
+//   Packs/Sample.kvf                a pack archive: "textures/stone.dds" stored, "scripts/init.lua" deflated
 // and names into it (forward slashes, as the host's own names may be).
 class SweepContext
 {
@@ -45,25 +47,35 @@ public:
     // Keeps a text as long as the context lives.
     const char* Keep(std::string kText);
 
-    const char* pcRoot = nullptr;       // the scratch folder
-    const char* pcTextFile = nullptr;   // Data/Notes.txt
-    const char* pcOtherCase = nullptr;  // DATA/textures/wall.dds: Data/Textures/Wall.DDS in another case
-    const char* pcDataFolder = nullptr; // Data
-    const char* pcMissing = nullptr;    // Data/Missing.txt
-    const char* pcArchive = nullptr;    // Packs/Sample.kvf
-    const char* pcPackFolder = nullptr; // Packs
+    const char* pcRoot = nullptr;          // the scratch folder
+    const char* pcTextFile = nullptr;      // Data/Notes.txt
+    const char* pcOtherCase = nullptr;     // DATA/textures/wall.dds: Data/Textures/Wall.DDS in another case
+    const char* pcDataFolder = nullptr;    // Data
+    const char* pcMissing = nullptr;       // Data/Missing.txt
+    const char* pcArchive = nullptr;       // Packs/Sample.kvf
+    const char* pcPackFolder = nullptr;    // Packs
+    const char* pcStoredEntry = nullptr;   // Packs/textures/stone.dds: an entry of the archive
+    const char* pcDeflatedEntry = nullptr; // Packs/scripts/init.lua: an entry of the archive
 
 private:
     ScratchFolder m_kFolder;
     std::deque<std::string> m_kTexts;
 };
 
-// What the sweep runs: the counted operation (true when it succeeded) and an uncounted reset run after
-// every call, putting back what the call changed (may be empty).
+// What the sweep runs: the counted operation (true when it succeeded), an uncounted reset run after every
+// call, putting back what the call changed, and an uncounted finish run once at the end, undoing what the
+// preparation did (both may be empty).
 struct SweepOperation
 {
+    SweepOperation(std::function<bool()> kRunIn, std::function<void()> kResetIn = {},
+                   std::function<void()> kFinishIn = {})
+        : kRun(std::move(kRunIn)), kReset(std::move(kResetIn)), kFinish(std::move(kFinishIn))
+    {
+    }
+
     std::function<bool()> kRun;
     std::function<void()> kReset;
+    std::function<void()> kFinish;
 };
 
 struct SweepCase
