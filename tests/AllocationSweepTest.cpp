@@ -309,6 +309,20 @@ const SweepTable s_kPackSweep{
                   return SweepOperation{[pcArchive] { return PackFileManager::AddPackFile(pcArchive); },
                                         [] { PackFileManager::ClosePackFiles(); }};
               }),
+    SweepWith("PackFileManager::AddPackFile from the start",
+              [](SweepContext& kContext)
+              {
+                  PackFileManager::Shutdown();
+                  const char* pcArchive = kContext.pcArchive;
+                  const char* pcStored = kContext.pcStoredEntry;
+                  return SweepOperation{[pcArchive, pcStored]
+                                        {
+                                            return PackFileManager::AddPackFile(pcArchive) &&
+                                                   PackFileManager::GetPackFile(pcArchive) &&
+                                                   PackFileManager::GetContent(pcStored);
+                                        },
+                                        [] { PackFileManager::Shutdown(); }};
+              }),
     SweepWith("PackFileManager::ScanPackFiles",
               [](SweepContext& kContext)
               {

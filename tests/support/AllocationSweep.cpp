@@ -45,16 +45,19 @@ RunOutcome RunArmed(const SweepOperation& kOperation, std::size_t uiFailAt, bool
     }
     if (!kOutcome.bThrew)
         kOutcome.uiFailed = AllocationFailure::Disarm();
+    return kOutcome;
+}
+
+void Reset(const SweepOperation& kOperation)
+{
     if (kOperation.kReset)
         kOperation.kReset();
-    return kOutcome;
 }
 
 bool RunUnarmed(const SweepOperation& kOperation)
 {
     const bool bSucceeded = kOperation.kRun();
-    if (kOperation.kReset)
-        kOperation.kReset();
+    Reset(kOperation);
     return bSucceeded;
 }
 
@@ -67,16 +70,21 @@ bool Sweep(const SweepCase& kCase, const SweepOperation& kOperation, bool bPersi
         const RunOutcome kOutcome = RunArmed(kOperation, uiFailAt, bPersistent);
         if (kOutcome.bThrew)
         {
+            Reset(kOperation);
             ADD_FAILURE() << kCase.kName << ": " << kOutcome.kException << " escaped with allocation "
                           << uiFailAt << " " << pcMode << " failing";
             return false;
         }
         if (kOutcome.uiFailed == 0)
         {
+            Reset(kOperation);
             EXPECT_TRUE(kOutcome.bSucceeded)
                 << kCase.kName << " failed with all of its " << uiFailAt << " allocations granted";
             return kOutcome.bSucceeded;
         }
+        // Once failed, again on what the failed run left behind, before anything is put back.
+        if (kOutcome.bSucceeded)
+            Reset(kOperation);
         if (!RunUnarmed(kOperation))
         {
             ADD_FAILURE() << kCase.kName << " does not work again after allocation " << uiFailAt << " "

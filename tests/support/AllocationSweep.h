@@ -13,7 +13,8 @@
 // The allocation-failure sweep: every operation of its table runs with allocation N failing, for N = 0,
 // 1, 2, ... until a run makes no allocation fail, first with only that allocation failing, then with it
 // and every later one failing. Each run must end in the operation's own failure or success: no exception
-// may leave it, nothing may leak (asan) or crash, and once memory is back the operation must work again.
+// may leave it, nothing may leak (asan) or crash, and once memory is back the operation must work again,
+// on whatever the failed run left behind (the reset runs after that second call).
 //
 // A subsystem joins with a table of rows in its own test file, one row per operation:
 //

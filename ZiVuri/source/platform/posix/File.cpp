@@ -83,16 +83,26 @@ void ApplyHints(int iFd, std::uint32_t uiHints)
         posix_fadvise(iFd, 0, 0, POSIX_FADV_RANDOM);
 }
 
-// Opens, creating the file when bCreate; a file that appeared meanwhile is opened when bMayExist.
-int OpenDescriptor(const std::string& kPath, int iFlags, bool bCreate, bool bMayExist)
+// Opens, creating the file when bCreate; a file that appeared meanwhile is opened when bMayExist. bCreated
+// tells whether this call made the file.
+int OpenDescriptor(const std::string& kPath, int iFlags, bool bCreate, bool bMayExist, bool& bCreated)
 {
     int iFd;
     do
         iFd = open(kPath.c_str(), bCreate ? (iFlags | O_CREAT | O_EXCL) : iFlags, 0666);
     while (iFd < 0 && errno == EINTR);
     if (iFd < 0 && bCreate && bMayExist && errno == EEXIST)
-        return OpenDescriptor(kPath, iFlags, false, false);
+        return OpenDescriptor(kPath, iFlags, false, false, bCreated);
+    bCreated = iFd >= 0 && bCreate;
     return iFd;
+}
+
+// Gives up a descriptor that will not be handed out; a file this open made goes again, as if never made.
+void Abandon(int iFd, const std::string& kPath, bool bCreated)
+{
+    close(iFd);
+    if (bCreated)
+        unlink(kPath.c_str());
 }
 
 // Reads until uiBytes arrived or the end of the file; -1 on error.
@@ -190,22 +200,23 @@ FileHandle FileOpen(const char* pcName, std::uint32_t uiAccess, std::uint32_t ui
     if (uiFound != ERR_SUCCESS && !(uiFound == ERR_FILE_NOT_FOUND && WantsCreate(uiDisposition)))
         return FailOpen(uiFound);
 
+    bool bCreated = false;
     const int iFd = OpenDescriptor(kName.kPath, OpenFlags(uiAccess), uiFound != ERR_SUCCESS,
-                                   uiDisposition != DISPOSITION_CREATE_NEW);
+                                   uiDisposition != DISPOSITION_CREATE_NEW, bCreated);
     if (iFd < 0)
         return FailOpen(errno == EEXIST ? ERR_FILE_EXISTS : ErrorFromErrno(errno));
 
     struct stat kStat;
     if (fstat(iFd, &kStat) != 0 || S_ISDIR(kStat.st_mode))
     {
-        close(iFd);
+        Abandon(iFd, kName.kPath, bCreated);
         return FailOpen(ERR_ACCESS_DENIED);
     }
     // Sharing is checked before anything is truncated, so a refused opener destroys nothing.
     const std::uint32_t uiShared = posix::ShareTableAdd(iFd, kStat.st_dev, kStat.st_ino, uiAccess, uiShare);
     if (uiShared != ERR_SUCCESS)
     {
-        close(iFd);
+        Abandon(iFd, kName.kPath, bCreated);
         return FailOpen(uiShared);
     }
     if (uiFound == ERR_SUCCESS && WantsTruncate(uiDisposition) && ftruncate(iFd, 0) != 0)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <new>
 
 namespace korvo::platform
 {
@@ -147,7 +148,8 @@ bool Transfer(FileHandle hFile, void* pvBuffer, std::uint32_t uiBytes, bool bWri
 // afterwards, one transfer at a time (the system runs such a handle's transfers one at a time anyway).
 std::mutex& PositionMutex()
 {
-    static std::mutex* s_pkMutex = new std::mutex;
+    alignas(std::mutex) static unsigned char s_aucStorage[sizeof(std::mutex)];
+    static std::mutex* s_pkMutex = new (s_aucStorage) std::mutex;
     return *s_pkMutex;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Error.h"
+#include "platform/OutOfMemory.h"
 #include "platform/PathOps.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -106,7 +107,12 @@ std::uint32_t FolderCreate(const char* pcPath)
         return ERR_BAD_PATHNAME;
     }
     const std::uint32_t uiResult =
-        static_cast<std::uint32_t>(::SHCreateDirectoryExA(nullptr, WithBackslashes(pcPath).c_str(), nullptr));
+        CatchOutOfMemory<std::uint32_t>(ERROR_NOT_ENOUGH_MEMORY,
+                                        [&]
+                                        {
+                                            return static_cast<std::uint32_t>(::SHCreateDirectoryExA(
+                                                nullptr, WithBackslashes(pcPath).c_str(), nullptr));
+                                        });
     // Windows reports an existing folder either way; callers see one code for it.
     const std::uint32_t uiError = uiResult == ERR_FILE_EXISTS ? ERR_ALREADY_EXISTS : uiResult;
     ErrorSetLast(uiError);
