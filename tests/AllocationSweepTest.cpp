@@ -20,6 +20,8 @@
 #include "support/AllocationFailure.h"
 #include "support/PlatformKind.h"
 
+#include <NiFile.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -245,6 +247,21 @@ SweepOperation WithPlainLogger(SweepContext& kContext, std::function<bool()> kRu
 }
 
 const SweepTable s_kLoggerSweep{
+    SweepWith("Logger::SetLogFile",
+              [](SweepContext& kContext)
+              {
+                  const char* pcName = kContext.Name("Logs/Other.log");
+                  return SweepOperation{[pcName] { return Logger::SetLogFile(pcName, 3); },
+                                        [] { Logger::CloseLog(3); }};
+              }),
+    SweepWith("Logger::SetLogFile again",
+              [](SweepContext& kContext)
+              {
+                  const char* pcName = kContext.Name("Logs/Other.log");
+                  Logger::SetLogFile(pcName, 3);
+                  return SweepOperation{
+                      [pcName] { return Logger::SetLogFile(pcName, 3); }, {}, [] { Logger::CloseLog(3); }};
+              }),
     SweepWith("Logger::Log to a file",
               [](SweepContext& kContext)
               {
@@ -272,6 +289,15 @@ SweepOperation WithArchive(SweepContext& kContext, std::function<bool()> kRun)
 {
     PackFileManager::AddPackFile(kContext.pcArchive);
     return SweepOperation{std::move(kRun), {}, [] { PackFileManager::ClosePackFiles(); }};
+}
+
+bool ReadsThroughEngine(const char* pcName, const char* pcStart)
+{
+    NiFile* pkFile = NiFile::GetFile(pcName, NiFile::READ_ONLY);
+    char acStart[4] = {};
+    const bool bRead = pkFile && pkFile->Read(acStart, 3) == 3 && std::memcmp(acStart, pcStart, 3) == 0;
+    delete pkFile;
+    return bRead;
 }
 
 const SweepTable s_kPackSweep{
@@ -349,6 +375,41 @@ const SweepTable s_kPackSweep{
                                          return bFound && PackFileManager::GetFileSize(pcStored, uiSize) &&
                                                 uiSize == 9;
                                      });
+              }),
+    SweepWith("PackFileManager::LoadFileToMemory",
+              [](SweepContext& kContext)
+              {
+                  const char* pcStored = kContext.pcStoredEntry;
+                  const char* pcDeflated = kContext.pcDeflatedEntry;
+                  const char* pcLoose = kContext.pcOtherCase;
+                  return WithArchive(kContext,
+                                     [pcStored, pcDeflated, pcLoose]
+                                     {
+                                         return PackFileManager::LoadFileToMemory(pcStored) &&
+                                                PackFileManager::LoadFileToMemory(pcDeflated) &&
+                                                PackFileManager::LoadFileToMemory(pcLoose);
+                                     });
+              }),
+    SweepWith("PackFileManager engine hooks",
+              [](SweepContext& kContext)
+              {
+                  PackFileManager::Startup();
+                  PackFileManager::AddPackFile(kContext.pcArchive);
+                  const char* pcStored = kContext.pcStoredEntry;
+                  const char* pcLoose = kContext.pcTextFile;
+                  return SweepOperation{[pcStored, pcLoose]
+                                        {
+                                            return ReadsThroughEngine(pcStored, "DDS") &&
+                                                   ReadsThroughEngine(pcLoose, "Not") &&
+                                                   File::FileExists(pcStored) == File::RV_FOUND_IN_PACKFILE;
+                                        },
+                                        {},
+                                        []
+                                        {
+                                            PackFileManager::Shutdown();
+                                            NiFile::SetFileCreateFunc(nullptr);
+                                            NiFile::SetFileAccessFunc(nullptr);
+                                        }};
               }),
 };
 } // namespace

@@ -323,10 +323,19 @@ std::uint32_t Resolve(const char* pcName, ResolvedName& kResolved)
     DiskCache& kCache = GetCache();
     std::size_t uiStart = kComponents.size() - 1;
     std::string kPath;
+    // The walk starts below the deepest folder known: found before, or there as written (most are, and
+    // a name that is simply missing then costs no listing of the folders above it).
     for (; uiStart > 0; --uiStart)
     {
-        if (kCache.FindFolder(Prefix(kComponents, uiStart, bRooted), kPath))
+        const std::string kPrefix = Prefix(kComponents, uiStart, bRooted);
+        if (kCache.FindFolder(kPrefix, kPath))
             break;
+        struct stat kPrefixStat;
+        if (stat(kPrefix.c_str(), &kPrefixStat) == 0 && S_ISDIR(kPrefixStat.st_mode))
+        {
+            kPath = kPrefix;
+            break;
+        }
     }
     if (uiStart == 0)
         kPath = bRooted ? "/" : "";
