@@ -123,6 +123,8 @@ private:
     const char* m_pcRead = nullptr;
     const char* m_pcReadEnd = nullptr;
     bool m_bReadFailed = false;
+    // Set when memory ran out while saving: the save fails rather than write an incomplete stream.
+    bool m_bWriteFailed = false;
 
     static std::mutex ms_kLoaderMutex;
 };

@@ -1,5 +1,6 @@
-// The allocation-failure sweep over the public operations of files, paths, finders, the logger and pack
-// archives. Other subsystems add their tables in their own test files (see support/AllocationSweep.h).
+// The allocation-failure sweep over the public operations of files, paths, finders, the logger, pack
+// archives and the engine's object stream. Other subsystems add their tables in their own test files (see
+// support/AllocationSweep.h).
 #include "support/AllocationSweep.h"
 #include "AsyncFileOperation.h"
 #include "File.h"
@@ -21,6 +22,8 @@
 #include "support/PlatformKind.h"
 
 #include <NiFile.h>
+#include <NiObjectNET.h>
+#include <NiStream.h>
 
 #include <cstring>
 #include <filesystem>
@@ -409,6 +412,51 @@ const SweepTable s_kPackSweep{
                                             PackFileManager::Shutdown();
                                             NiFile::SetFileCreateFunc(nullptr);
                                             NiFile::SetFileAccessFunc(nullptr);
+                                        }};
+              }),
+};
+
+// An object tree of the engine's own classes, saved and loaded through memory and a file.
+NiObjectNETPtr MakeNamedObject()
+{
+    NiObjectNETPtr spObject = static_cast<NiObjectNET*>(NiObjectNET::CreateObject());
+    if (spObject)
+        spObject->SetName("Swept object");
+    return spObject;
+}
+
+const SweepTable s_kEngineSweep{
+    SweepCall("NiStream::Save and Load in memory",
+              [](const SweepContext&)
+              {
+                  NiObjectNETPtr spObject = MakeNamedObject();
+                  NiStream kOut;
+                  if (!spObject)
+                      return false;
+                  kOut.InsertObject(spObject);
+                  char* pcBuffer = nullptr;
+                  int iSize = 0;
+                  if (!kOut.Save(pcBuffer, iSize))
+                      return false;
+                  NiStream kIn;
+                  const bool bLoaded = kIn.Load(pcBuffer, iSize) && kIn.GetObjectCount() == 1;
+                  std::free(pcBuffer);
+                  return bLoaded;
+              }),
+    SweepWith("NiStream::Save and Load a file",
+              [](SweepContext& kContext)
+              {
+                  const char* pcName = kContext.Name("Data/Objects.nif");
+                  return SweepOperation{[pcName]
+                                        {
+                                            NiObjectNETPtr spObject = MakeNamedObject();
+                                            NiStream kOut;
+                                            if (!spObject)
+                                                return false;
+                                            kOut.InsertObject(spObject);
+                                            NiStream kIn;
+                                            return kOut.Save(pcName) && kIn.Load(pcName) &&
+                                                   kIn.GetObjectCount() == 1;
                                         }};
               }),
 };

@@ -174,8 +174,20 @@ bool NiStream::RegisterSaveObject(NiObject* pkObject)
         return false;
     uiLinkID = static_cast<std::uint32_t>(m_kSaveObjects.size());
     if (!m_kSaveLinkIDs.SetAt(pkObject, uiLinkID))
+    {
+        m_bWriteFailed = true;
         return false;
-    m_kSaveObjects.push_back(pkObject);
+    }
+    try
+    {
+        m_kSaveObjects.push_back(pkObject);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_kSaveLinkIDs.RemoveAt(pkObject);
+        m_bWriteFailed = true;
+        return false;
+    }
     return true;
 }
 
@@ -200,7 +212,14 @@ std::uint32_t NiStream::ReadLinkID()
         return NULL_LINKID;
     if (uiLinkID != NULL_LINKID && uiLinkID >= m_uiLoadCount)
         m_bReadFailed = true;
-    m_kLinkIDs.push_back(uiLinkID);
+    try
+    {
+        m_kLinkIDs.push_back(uiLinkID);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_bReadFailed = true;
+    }
     return uiLinkID;
 }
 
@@ -262,10 +281,17 @@ unsigned int NiStream::ReadBytes(void* pvBuffer, unsigned int uiBytes)
 
 void NiStream::WriteBytes(const void* pvBuffer, unsigned int uiBytes)
 {
-    if (!pvBuffer || !uiBytes)
+    if (!pvBuffer || !uiBytes || m_bWriteFailed)
         return;
     const char* pcBytes = static_cast<const char*>(pvBuffer);
-    m_kOutput.insert(m_kOutput.end(), pcBytes, pcBytes + uiBytes);
+    try
+    {
+        m_kOutput.insert(m_kOutput.end(), pcBytes, pcBytes + uiBytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_bWriteFailed = true;
+    }
 }
 
 void NiStream::SaveCString(const char* pcText)
@@ -337,7 +363,15 @@ bool NiStream::LoadFromMemory(const char* pcData, std::size_t uiSize)
         if (uiTotal >= HEADER_SIZE && uiTotal <= uiSize)
         {
             LoadState kState{pcData + 12, pcData + uiTotal};
-            bLoaded = LoadObjects(kState);
+            // Memory can only run out before linking starts (the link ids are read with the objects).
+            try
+            {
+                bLoaded = LoadObjects(kState);
+            }
+            catch (const std::bad_alloc&)
+            {
+                bLoaded = false;
+            }
         }
     }
     ResetLoadState();
@@ -468,6 +502,8 @@ bool NiStream::SaveToMemory()
         std::size_t uiSizeOffset = m_kOutput.size();
         NiStreamSaveBinary(*this, std::uint32_t(0));
         pkObject->SaveBinary(*this);
+        if (m_bWriteFailed)
+            return false;
         std::size_t uiDataSize = m_kOutput.size() - uiSizeOffset - 4;
         if (uiDataSize > 0xFFFFFFFFu)
             return false;
@@ -481,7 +517,7 @@ bool NiStream::SaveToMemory()
         if (pkObject)
             SaveLinkID(pkObject);
     }
-    if (m_kOutput.size() > 0xFFFFFFFFu)
+    if (m_bWriteFailed || m_kOutput.size() > 0xFFFFFFFFu)
         return false;
     PatchU32(m_kOutput, 8, static_cast<std::uint32_t>(m_kOutput.size()));
     return true;
@@ -503,6 +539,7 @@ void NiStream::ResetSaveState()
     m_kSaveObjects.clear();
     m_kSaveLinkIDs.RemoveAll();
     m_kOutput.clear();
+    m_bWriteFailed = false;
 }
 
 // Defined here as well, so that the library exports it to callers that take its address.
