@@ -499,7 +499,7 @@ TEST_F(OutOfMemoryTest, PlatformCallsFailWithNotEnoughMemory)
          [&]
          {
              platform::FileAttributeData kData;
-             return !platform::GetFileAttributeData(kFile.c_str(), kData);
+             return !platform::FileGetAttributeData(kFile.c_str(), kData);
          }},
         {"FolderCreate",
          [&] { return platform::FolderCreate(kNewFolder.c_str()) == platform::ERR_NOT_ENOUGH_MEMORY; }},

@@ -107,7 +107,7 @@ FindHandle StartSearch(const char* pcPattern, FindData& kData)
     const std::uint32_t uiFound = posix::ResolveName(kFolder.c_str(), kResolved);
     if (uiFound != ERR_SUCCESS || !S_ISDIR(kResolved.kStat.st_mode))
         return FailFind(uiFound == ERR_SUCCESS || uiFound == ERR_FILE_NOT_FOUND ? ERR_PATH_NOT_FOUND
-                                                                                    : uiFound);
+                                                                                : uiFound);
 
     std::unique_ptr<Search> spSearch(new Search);
     spSearch->iFolderFd = open(kResolved.kPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #include "platform/Error.h"
+#include "platform/IniText.h"
 #include "platform/OutOfMemory.h"
 #include "platform/posix/DiskName.h"
 
@@ -185,16 +186,15 @@ std::uint32_t ProfileGetString(const char* pcSection, const char* pcKey, const c
         {
             std::string kText;
             posix::ResolvedName kName;
-            const std::uint32_t uiFound =
-                pcFile ? posix::ResolveName(pcFile, kName) : ERR_INVALID_PARAMETER;
+            const std::uint32_t uiFound = pcFile ? posix::ResolveName(pcFile, kName) : ERR_INVALID_PARAMETER;
             const bool bRead = uiFound == ERR_SUCCESS && ReadText(kName.kPath, kText);
             if (uiFound != ERR_SUCCESS)
                 ErrorSetLast(uiFound);
 
             if (!pcSection || !pcKey)
-                return CopyList(posix::IniListNames(kText, pcSection), pcBuffer, uiSize);
+                return CopyList(IniListNames(kText, pcSection), pcBuffer, uiSize);
             std::string kValue;
-            if (bRead && posix::IniFindValue(kText, pcSection, pcKey, kValue))
+            if (bRead && IniFindValue(kText, pcSection, pcKey, kValue))
                 return CopyOut(RemoveQuotes(kValue), pcBuffer, uiSize);
             return CopyOut(TrimEnd(pcDefault), pcBuffer, uiSize);
         });
@@ -202,7 +202,7 @@ std::uint32_t ProfileGetString(const char* pcSection, const char* pcKey, const c
 
 bool ProfileWriteString(const char* pcSection, const char* pcKey, const char* pcValue, const char* pcFile)
 {
-    if (!pcFile || !posix::IniCanWrite(pcSection, pcKey, pcValue))
+    if (!pcFile || !IniCanWrite(pcSection, pcKey, pcValue))
         return Fail(ERR_INVALID_PARAMETER);
     return CatchOutOfMemory(false,
                             [&]
@@ -219,8 +219,7 @@ bool ProfileWriteString(const char* pcSection, const char* pcKey, const char* pc
                                 if (bExists && !ReadText(kName.kPath, kText))
                                     return false;
 
-                                const std::string kChanged =
-                                    posix::IniChange(kText, pcSection, pcKey, pcValue);
+                                const std::string kChanged = IniChange(kText, pcSection, pcKey, pcValue);
                                 if (bExists && kChanged == kText)
                                     return true;
                                 if (!bExists && (!pcKey || !pcValue))

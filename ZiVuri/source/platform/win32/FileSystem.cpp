@@ -107,7 +107,7 @@ std::uint32_t FolderCreate(const char* pcPath)
         return ERR_BAD_PATHNAME;
     }
     const std::uint32_t uiResult =
-        CatchOutOfMemory<std::uint32_t>(ERROR_NOT_ENOUGH_MEMORY,
+        CatchOutOfMemory<std::uint32_t>(ERR_NOT_ENOUGH_MEMORY,
                                         [&]
                                         {
                                             return static_cast<std::uint32_t>(::SHCreateDirectoryExA(
