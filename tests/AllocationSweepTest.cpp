@@ -552,17 +552,23 @@ TEST_F(OutOfMemoryTest, OpenFileReportsANameThatCannotBeResolved)
 {
     ZIVURI_SKIP_UNLESS_POSIX("names are resolved without allocating on Windows");
     const std::string kName = m_kDir.Write("a.txt", "a");
-    File::eReturnValues eResult = File::RV_OK;
-    AllocationFailure::Arm(2, true); // the file object and its lock are made, the name is not resolved
-    const FilePtr spFile =
-        File::OpenFile(kName.c_str(), File::ACCESS_READ, File::OM_OPEN_EXISTING, 0, &eResult);
-    AllocationFailure::Disarm();
-    EXPECT_FALSE(spFile);
-    EXPECT_EQ(eResult, File::RV_UNKNOWN_ERROR);
-    EXPECT_EQ(GetTexts(),
-              (std::vector<std::string>{
-                  "..\\..\\source\\File@162\n\tCreateFile() failed returning 8:\nNot enough memory "
-                  "resources are available to process this command.\r\n\n",
-                  "Failed to open file " + kName + "\n"}));
+    const std::vector<std::string> kExpected{
+        "..\\..\\source\\File@162\n\tCreateFile() failed returning 8:\nNot enough memory resources are "
+        "available to process this command.\r\n\n",
+        "Failed to open file " + kName + "\n"};
+    // From some allocation on, the file object and its lock are made but the name cannot be resolved.
+    bool bReported = false;
+    for (std::size_t uiFailAt = 0; !bReported; ++uiFailAt)
+    {
+        GetLogger().Clear();
+        File::eReturnValues eResult = File::RV_OK;
+        AllocationFailure::Arm(uiFailAt, true);
+        const FilePtr spFile =
+            File::OpenFile(kName.c_str(), File::ACCESS_READ, File::OM_OPEN_EXISTING, 0, &eResult);
+        const std::size_t uiFailed = AllocationFailure::Disarm();
+        ASSERT_NE(uiFailed, 0u) << "opened without the report";
+        bReported = GetTexts() == kExpected;
+        EXPECT_TRUE(!bReported || (!spFile && eResult == File::RV_UNKNOWN_ERROR));
+    }
 }
 } // namespace
