@@ -2,9 +2,12 @@
 
 #include "Logger.h"
 #include "SystemEventDistributor.h"
+#include "ZiVuriSystemEventHandler.h"
 #include "platform/DiskName.h"
 
 #include <NiFile.h>
+
+#include <new>
 
 namespace korvo
 {
@@ -20,7 +23,10 @@ bool EngineDiskName(const char* pcName, char* pcDiskName, unsigned int uiSize)
 void OnProcessAttach()
 {
     NiFile::SetDiskNameFunc(EngineDiskName);
-    SystemEventDistributor::GetSingleton();
+    // Registered now, before any host handler, so the library starts first and shuts down first. Without
+    // memory the distributor refuses the null handler and the library runs without its start-up steps.
+    if (SystemEventDistributor* pkDistributor = SystemEventDistributor::GetSingleton())
+        pkDistributor->RegisterHandler(new (std::nothrow) ZiVuriSystemEventHandler);
 }
 
 void OnProcessDetach()

@@ -8,6 +8,7 @@
 #include <SystemEvent.h>
 #include <SystemEventDistributor.h>
 #include <SystemEventHandler.h>
+#include <ZiVuriSystemEventHandler.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,8 @@ TEST_F(SystemEventsProcess, ShutdownBeforeStartupIsRejected)
 {
     SystemEventDistributor* pkDistributor = SystemEventDistributor::GetSingleton();
     ASSERT_NE(pkDistributor, nullptr);
+    // The library's own handler would start and stop its services; this suite is about the distributor.
+    ASSERT_TRUE(pkDistributor->RemoveHandler(&ZiVuriSystemEventHandler::m_RTTI));
     s_spFirst = new RecordingHandler("A", false, &s_bFirstDestroyed);
     s_spSecond = new SecondHandler("B");
     s_spThird = new ThirdHandler("C");

@@ -28,7 +28,7 @@ bool CounterQuery(std::int64_t* piCount)
     return true;
 }
 
-bool CounterFrequency(std::int64_t* piFrequency)
+bool CounterFrequencyFromSystem(std::int64_t* piFrequency)
 {
     timespec kResolution;
     if (!piFrequency)

@@ -19,7 +19,7 @@ bool CounterQuery(std::int64_t* piCount)
     return true;
 }
 
-bool CounterFrequency(std::int64_t* piFrequency)
+bool CounterFrequencyFromSystem(std::int64_t* piFrequency)
 {
     if (!piFrequency)
     {

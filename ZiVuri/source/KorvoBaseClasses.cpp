@@ -1,0 +1,34 @@
+#include "KorvoBaseClasses.h"
+
+#include "FollowObjectController.h"
+
+#include <NiStream.h>
+
+namespace korvo
+{
+namespace
+{
+struct ClassLoader
+{
+    const char* pcName;
+    NiStream::CreateFunction pfnCreate;
+};
+
+const ClassLoader LOADERS[] = {
+    {"FollowObjectController", &FollowObjectController::CreateObject},
+};
+} // namespace
+
+bool RegisterKorvoBaseClasses()
+{
+    for (const ClassLoader& kLoader : LOADERS)
+        NiStream::RegisterLoader(kLoader.pcName, kLoader.pfnCreate);
+    return true;
+}
+
+void UnregisterKorvoBaseClasses()
+{
+    for (const ClassLoader& kLoader : LOADERS)
+        NiStream::UnregisterLoader(kLoader.pcName);
+}
+} // namespace korvo
