@@ -48,6 +48,13 @@ NiImplementRTTI(OtherHandler, NotingHandler);
 class SystemEventTest : public CapturingLoggerTest
 {
 protected:
+    // The library's own handler, registered at load, would start and stop its services.
+    void SetUp() override
+    {
+        CapturingLoggerTest::SetUp();
+        if (SystemEventDistributor* pkDistributor = SystemEventDistributor::GetSingleton())
+            pkDistributor->RemoveAllHandler();
+    }
     void TearDown() override
     {
         if (SystemEventDistributor* pkDistributor = SystemEventDistributor::GetSingleton())
