@@ -4,6 +4,7 @@
 #include "FileFinder.h"
 #include "Logger.h"
 #include "ScriptScheduler.h"
+#include "platform/AsciiNames.h"
 
 #include <cstring>
 
@@ -20,21 +21,13 @@ const char* TextOf(const char* pcText)
     return pcText ? pcText : "(null)";
 }
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Comparison of a script's name without regard to case; a script without a name matches nothing.
 bool NameMatches(const IScript* pkScript, const char* pcName)
 {
     const char* pcOwn = pkScript ? pkScript->GetName().GetString() : nullptr;
     if (!pcOwn || !pcName)
         return false;
-    for (; *pcOwn && LowerAscii(*pcOwn) == LowerAscii(*pcName); ++pcOwn, ++pcName)
-    {
-    }
-    return LowerAscii(*pcOwn) == LowerAscii(*pcName);
+    return platform::EqualsNoCase(pcOwn, pcName);
 }
 } // namespace
 

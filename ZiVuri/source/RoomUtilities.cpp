@@ -1,6 +1,7 @@
 #include "RoomUtilities.h"
 
 #include "Logger.h"
+#include "platform/AsciiNames.h"
 
 #include <NiPlane.h>
 #include <NiPoint3.h>
@@ -18,18 +19,6 @@ namespace
 const char* const ROOM_NODE_NAMES[] = {"dynamic", "static", "decals"};
 const unsigned int ROOM_NODE_COUNT = 3;
 const float DUMMY_WALL_CONSTANT = 10000.0f;
-
-bool EqualsIgnoringCase(const char* pcA, const char* pcB)
-{
-    for (; *pcA && *pcB; ++pcA, ++pcB)
-    {
-        char cA = (*pcA >= 'A' && *pcA <= 'Z') ? static_cast<char>(*pcA - 'A' + 'a') : *pcA;
-        char cB = (*pcB >= 'A' && *pcB <= 'Z') ? static_cast<char>(*pcB - 'A' + 'a') : *pcB;
-        if (cA != cB)
-            return false;
-    }
-    return *pcA == *pcB;
-}
 
 const char* PrintableName(const NiObjectNET* pkObject)
 {
@@ -53,7 +42,7 @@ void PlaceRoomNode(NiRoom* pkRoom, unsigned int k)
     const char* pcWanted = ROOM_NODE_NAMES[k];
     NiAVObject* pkOccupant = pkRoom->GetAt(k);
     const char* pcName = pkOccupant ? pkOccupant->GetName() : nullptr;
-    if (pcName && EqualsIgnoringCase(pcName, pcWanted))
+    if (pcName && platform::EqualsNoCase(pcName, pcWanted))
     {
         if (std::strcmp(pcName, pcWanted) != 0)
             pkOccupant->SetName(pcWanted);
@@ -63,7 +52,8 @@ void PlaceRoomNode(NiRoom* pkRoom, unsigned int k)
     for (unsigned int j = k + 1; j < pkRoom->GetArrayCount(); ++j)
     {
         NiAVObject* pkCandidate = pkRoom->GetAt(j);
-        if (!pkCandidate || !pkCandidate->GetName() || !EqualsIgnoringCase(pkCandidate->GetName(), pcWanted))
+        if (!pkCandidate || !pkCandidate->GetName() ||
+            !platform::EqualsNoCase(pkCandidate->GetName(), pcWanted))
             continue;
         if (std::strcmp(pkCandidate->GetName(), pcWanted) != 0)
             pkCandidate->SetName(pcWanted);

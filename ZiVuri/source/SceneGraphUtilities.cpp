@@ -1,6 +1,7 @@
 #include "SceneGraphUtilities.h"
 
 #include "TimeServer.h"
+#include "platform/AsciiNames.h"
 
 #include <NiMath.h>
 #include <NiTimeController.h>
@@ -15,11 +16,6 @@ namespace
 const char* const UNNAMED = "NULL";
 const char SEPARATOR = ':';
 
-char FoldCase(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // True when pcName is exactly the n characters of the segment (case-sensitively or not).
 bool NameIsSegment(const char* pcName, const char* pcSegment, std::size_t uiLength, bool bFoldCase)
 {
@@ -27,7 +23,8 @@ bool NameIsSegment(const char* pcName, const char* pcSegment, std::size_t uiLeng
     {
         if (pcName[ui] == '\0')
             return false;
-        if (bFoldCase ? FoldCase(pcName[ui]) != FoldCase(pcSegment[ui]) : pcName[ui] != pcSegment[ui])
+        if (bFoldCase ? platform::LowerAscii(pcName[ui]) != platform::LowerAscii(pcSegment[ui])
+                      : pcName[ui] != pcSegment[ui])
             return false;
     }
     return pcName[uiLength] == '\0';

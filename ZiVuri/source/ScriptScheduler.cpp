@@ -4,6 +4,7 @@
 #include "Logger.h"
 #include "ScheduleIndex.h"
 #include "TimeServer.h"
+#include "platform/AsciiNames.h"
 
 #include <NiStream.h>
 
@@ -24,17 +25,6 @@ const char* TextOf(const TString<char>& kText)
     return kText.IsNull() ? "(null)" : kText.GetString();
 }
 
-// Copies at most uiBound - 1 characters and always terminates.
-void CopyBounded(char* pcDestination, const char* pcSource, std::size_t uiBound)
-{
-    std::size_t uiLength = 0;
-    while (uiLength + 1 < uiBound && pcSource[uiLength])
-    {
-        pcDestination[uiLength] = pcSource[uiLength];
-        ++uiLength;
-    }
-    pcDestination[uiLength] = '\0';
-}
 NiTListIterator LinkNewEntry(const ScheduleIndex::Placement& kPlacement)
 {
     // Behind the requests of the same time, else before the first later one, else at the tail.
@@ -130,7 +120,7 @@ bool ScriptScheduler::ScheduleScript(IScript* pkScript, const char* pcFunction, 
     {
         ScheduledScript& kEntry = ms_ScheduledScripts.Get(kPos);
         kEntry.script = pkScript;
-        CopyBounded(kEntry.function, pcFunction, FUNCTION_BOUND);
+        platform::CopyTruncating(kEntry.function, FUNCTION_BOUND, pcFunction);
         kEntry.argument = iArgument;
         kEntry.time = fTime;
         if (ms_Index.Add(kPlacement, kPos, fTime, pkScript, kEntry.function))
@@ -204,7 +194,7 @@ void ScriptScheduler::Update(float fTime)
         NiPointer<IScript> spScript = kEntry.script;
         const int iArgument = kEntry.argument;
         char acFunction[FUNCTION_SIZE];
-        CopyBounded(acFunction, kEntry.function, FUNCTION_BOUND);
+        platform::CopyTruncating(acFunction, FUNCTION_BOUND, kEntry.function);
         Unlink(kHead);
         spScript->CallFunction(acFunction, "i", iArgument);
     }

@@ -3,6 +3,7 @@
 #include "DecimalText.h"
 
 #include "Logger.h"
+#include "platform/AsciiNames.h"
 #include "platform/Profile.h"
 
 #include <NiColor.h>
@@ -57,27 +58,6 @@ bool Store(const char* pcFile, const char* pcSection, const char* pcKey, const c
     if (!NamesValue(pcFile, pcSection, pcKey))
         return false;
     return platform::ProfileWriteString(pcSection, pcKey, pcValue ? pcValue : "", pcFile);
-}
-
-// atol as a 32-bit long has it, so both builds read the same number from the same text.
-int ToInt(const char* pcText)
-{
-    const long long iValue = std::strtoll(pcText, nullptr, 10);
-    if (iValue > INT_MAX)
-        return INT_MAX;
-    if (iValue < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(iValue);
-}
-
-bool EqualsNoCase(const char* pcA, const char* pcB)
-{
-    for (; *pcA && *pcB; ++pcA, ++pcB)
-    {
-        if (std::tolower(static_cast<unsigned char>(*pcA)) != std::tolower(static_cast<unsigned char>(*pcB)))
-            return false;
-    }
-    return *pcA == *pcB;
 }
 
 template <typename... T>
@@ -210,7 +190,7 @@ bool Settings::ReadValue(const char* pcFile, const char* pcSection, const char* 
     char acBuffer[NUMBER_BUFFER];
     if (!FetchRaw(pcFile, pcSection, pcKey, acBuffer, sizeof(acBuffer)))
         return false;
-    iValue = ToInt(acBuffer);
+    iValue = platform::ParseInt32(acBuffer);
     return true;
 }
 
@@ -245,12 +225,12 @@ bool Settings::ReadValue(const char* pcFile, const char* pcSection, const char* 
     char acBuffer[BOOL_BUFFER];
     if (!FetchRaw(pcFile, pcSection, pcKey, acBuffer, sizeof(acBuffer)))
         return false;
-    if (EqualsNoCase(acBuffer, ms_BooleanString_true) || std::strcmp(acBuffer, "1") == 0)
+    if (platform::EqualsNoCase(acBuffer, ms_BooleanString_true) || std::strcmp(acBuffer, "1") == 0)
     {
         bValue = true;
         return true;
     }
-    if (EqualsNoCase(acBuffer, ms_BooleanString_false) || std::strcmp(acBuffer, "0") == 0)
+    if (platform::EqualsNoCase(acBuffer, ms_BooleanString_false) || std::strcmp(acBuffer, "0") == 0)
     {
         bValue = false;
         return true;
@@ -317,7 +297,7 @@ bool Settings::ReadValues(const char* pcFile, const char* pcSection, const char*
 {
     if (uiCount && !piValues)
         return false;
-    return ScanList(pcFile, pcSection, pcKey, uiCount, piValues, false, ToInt);
+    return ScanList(pcFile, pcSection, pcKey, uiCount, piValues, false, platform::ParseInt32);
 }
 
 bool Settings::WriteValues(const char* pcFile, const char* pcSection, const char* pcKey, unsigned int uiCount,

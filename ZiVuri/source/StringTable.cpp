@@ -2,6 +2,7 @@
 
 #include "Logger.h"
 #include "PackFileManager.h"
+#include "platform/AsciiNames.h"
 
 #include <cctype>
 #include <climits>
@@ -30,18 +31,6 @@ const char* const ERROR_STRING = "StringTableError";
 bool IsSpace(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-// atoi as a 32-bit int has it: leading blanks skipped, digits up to the first other character, 0 without
-// any, the int's limits on overflow.
-int ToNumber(const char* pcText)
-{
-    const long long iValue = std::strtoll(pcText, nullptr, 10);
-    if (iValue > INT_MAX)
-        return INT_MAX;
-    if (iValue < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(iValue);
 }
 
 // The first '#' or '/' from pcText on, or null.
@@ -164,7 +153,7 @@ bool StringTable::ParseFile(char* pcText)
                              pcMarker);
             return false;
         }
-        const unsigned int uiNumber = static_cast<unsigned int>(ToNumber(pcMarker + 1));
+        const unsigned int uiNumber = static_cast<unsigned int>(platform::ParseInt32(pcMarker + 1));
         if (Find(uiNumber))
         {
             Logger::LogError(0, 0, "Error in Language File: Index (%i) already used\n",

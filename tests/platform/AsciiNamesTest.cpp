@@ -84,3 +84,24 @@ TEST(PlatformAsciiNames, CopiesCutOrRefuse)
     EXPECT_TRUE(CopyIfFits(acOut, sizeof(acOut), acOut + 1)); // overlapping
     EXPECT_STREQ(acOut, "bc");
 }
+
+TEST(PlatformAsciiNames, NumbersReadAsA32BitAtoi)
+{
+    const struct
+    {
+        const char* pcText;
+        int iValue;
+    } akCases[] = {
+        {"42", 42},
+        {"  -7x", -7},
+        {"+12", 12},
+        {"abc", 0},
+        {"", 0},
+        {"0x10", 0},
+        {"2147483648", 2147483647},
+        {"-2147483649", -2147483647 - 1},
+        {"99999999999999999999", 2147483647},
+    };
+    for (const auto& kCase : akCases)
+        EXPECT_EQ(ParseInt32(kCase.pcText), kCase.iValue) << kCase.pcText;
+}

@@ -2,7 +2,9 @@
 
 #include "platform/PathOps.h"
 
+#include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -45,6 +47,18 @@ inline bool IsSkippedFolder(const char* pcName)
             return true;
     }
     return false;
+}
+
+// atoi as a 32-bit int has it, so that both builds read the same number from the same text: leading blanks
+// skipped, decimal digits up to the first other character, 0 without any, the int's limits on overflow.
+inline int ParseInt32(const char* pcText)
+{
+    const long long iValue = std::strtoll(pcText, nullptr, 10);
+    if (iValue > INT_MAX)
+        return INT_MAX;
+    if (iValue < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(iValue);
 }
 
 // Copies what fits of pcSrc: at most uiSize - 1 characters, always terminated (nothing when uiSize is 0).
