@@ -7,8 +7,10 @@
 #include "NiMaterialProperty.h"
 #include "NiNode.h"
 #include "NiObjectNET.h"
+#include "NiPixelData.h"
 #include "NiRoom.h"
 #include "NiRoomGroup.h"
+#include "NiSourceTexture.h"
 #include "NiTexturingProperty.h"
 #include "NiVertexColorProperty.h"
 #include "NiZBufferProperty.h"
@@ -102,6 +104,8 @@ NiTStringPointerMap<NiStream::CreateFunction>& NiStream::Loaders()
         pkLoaders->SetAt("NiTexturingProperty", &NiTexturingProperty::CreateObject);
         pkLoaders->SetAt("NiVertexColorProperty", &NiVertexColorProperty::CreateObject);
         pkLoaders->SetAt("NiZBufferProperty", &NiZBufferProperty::CreateObject);
+        pkLoaders->SetAt("NiPixelData", &NiPixelData::CreateObject);
+        pkLoaders->SetAt("NiSourceTexture", &NiSourceTexture::CreateObject);
         return pkLoaders;
     }();
     return *s_pkLoaders;

@@ -1,0 +1,344 @@
+#include "NiImageConverter.h"
+
+#include "NiFile.h"
+#include "NiLogger.h"
+#include "NiStbImage.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+const std::size_t NiImageConverter::MAX_FILE_SIZE = 256u * 1024u * 1024u;
+
+namespace
+{
+std::mutex s_kConverterMutex;
+NiImageConverterPtr s_spConverter;
+
+std::uint32_t ReadU32(const unsigned char* pucBytes)
+{
+    return static_cast<std::uint32_t>(pucBytes[0]) | (static_cast<std::uint32_t>(pucBytes[1]) << 8) |
+           (static_cast<std::uint32_t>(pucBytes[2]) << 16) | (static_cast<std::uint32_t>(pucBytes[3]) << 24);
+}
+
+// Frees an object that nothing holds yet (its count is zero).
+template <class T> void Drop(T* pkObject)
+{
+    NiPointer<T> spDrop = pkObject;
+}
+
+bool SidesInRange(unsigned int uiWidth, unsigned int uiHeight)
+{
+    return uiWidth > 0 && uiHeight > 0 && uiWidth <= NiPixelData::MAX_SIDE &&
+           uiHeight <= NiPixelData::MAX_SIDE &&
+           static_cast<std::uint64_t>(uiWidth) * uiHeight <= NiPixelData::MAX_PIXELS;
+}
+
+bool EndsWithIgnoringCase(const char* pcName, const char* pcSuffix)
+{
+    std::size_t uiName = std::strlen(pcName), uiSuffix = std::strlen(pcSuffix);
+    if (uiName < uiSuffix)
+        return false;
+    for (std::size_t ui = 0; ui < uiSuffix; ++ui)
+    {
+        if (std::tolower(static_cast<unsigned char>(pcName[uiName - uiSuffix + ui])) != pcSuffix[ui])
+            return false;
+    }
+    return true;
+}
+
+// DDS header fields: offsets from the start of the file (after the 4-byte magic).
+enum : std::size_t
+{
+    DDS_HEADER_END = 128,
+    DDS_SIZE = 4,
+    DDS_FLAGS = 8,
+    DDS_HEIGHT = 12,
+    DDS_WIDTH = 16,
+    DDS_DEPTH = 24,
+    DDS_MIPMAPCOUNT = 28,
+    DDS_PF_SIZE = 76,
+    DDS_PF_FLAGS = 80,
+    DDS_PF_FOURCC = 84,
+    DDS_PF_BITCOUNT = 88,
+    DDS_PF_RMASK = 92,
+    DDS_PF_GMASK = 96,
+    DDS_PF_BMASK = 100,
+    DDS_PF_AMASK = 104,
+    DDS_CAPS2 = 112
+};
+enum : std::uint32_t
+{
+    DDSD_MIPMAPCOUNT = 0x20000,
+    DDPF_ALPHAPIXELS = 0x1,
+    DDPF_FOURCC = 0x4,
+    DDPF_RGB = 0x40,
+    DDSCAPS2_CUBEMAP = 0x200,
+    DDSCAPS2_VOLUME = 0x200000,
+    FOURCC_DXT1 = 0x31545844, // "DXT1"
+    FOURCC_DXT5 = 0x35545844  // "DXT5"
+};
+
+// Position of the lowest set bit of a byte-wide channel mask, or -1 for a mask that is not one whole byte.
+int ChannelShift(std::uint32_t uiMask)
+{
+    for (int iShift = 0; iShift <= 24; iShift += 8)
+    {
+        if (uiMask == (0xFFu << iShift))
+            return iShift;
+    }
+    return -1;
+}
+} // namespace
+
+NiImageConverter::~NiImageConverter() = default;
+
+NiImageConverter* NiImageConverter::GetImageConverter()
+{
+    std::lock_guard<std::mutex> kLock(s_kConverterMutex);
+    if (!s_spConverter)
+        s_spConverter = new (std::nothrow) NiImageConverter;
+    return s_spConverter;
+}
+
+void NiImageConverter::SetImageConverter(NiImageConverter* pkConverter)
+{
+    std::lock_guard<std::mutex> kLock(s_kConverterMutex);
+    s_spConverter = pkConverter;
+}
+
+void NiImageConverter::Report(const char* pcName, const char* pcFormat, ...)
+{
+    char acReason[256];
+    va_list kArgs;
+    va_start(kArgs, pcFormat);
+    std::vsnprintf(acReason, sizeof(acReason), pcFormat, kArgs);
+    va_end(kArgs);
+    char acText[1024];
+    std::snprintf(acText, sizeof(acText), "NiImageConverter: \"%s\": %s\n", pcName ? pcName : "", acReason);
+    NiLogger::Log(MESSAGE_TYPE, acText);
+}
+
+bool NiImageConverter::CanReadImageFile(const char* pcFilename) const
+{
+    if (!pcFilename)
+        return false;
+    for (const char* pcSuffix : {".dds", ".png", ".tga", ".bmp", ".jpg", ".jpeg"})
+    {
+        if (EndsWithIgnoringCase(pcFilename, pcSuffix))
+            return true;
+    }
+    return false;
+}
+
+NiPixelData* NiImageConverter::ReadImageFile(const char* pcFilename, NiPixelData* pkOptDest)
+{
+    std::unique_ptr<NiFile> spFile(pcFilename ? NiFile::GetFile(pcFilename, NiFile::READ_ONLY) : nullptr);
+    if (!spFile)
+    {
+        Report(pcFilename, "cannot open the file");
+        return nullptr;
+    }
+    std::size_t uiSize = spFile->GetFileSize();
+    if (uiSize == 0 || uiSize > MAX_FILE_SIZE)
+    {
+        Report(pcFilename, "file of %zu bytes is empty or too large", uiSize);
+        return nullptr;
+    }
+    std::unique_ptr<unsigned char[]> spBytes(new (std::nothrow) unsigned char[uiSize]);
+    if (!spBytes)
+    {
+        Report(pcFilename, "out of memory");
+        return nullptr;
+    }
+    if (spFile->Read(spBytes.get(), static_cast<unsigned int>(uiSize)) != uiSize)
+    {
+        Report(pcFilename, "read error");
+        return nullptr;
+    }
+    spFile.reset();
+
+    NiPixelData* pkImage = ReadImage(spBytes.get(), uiSize, pcFilename);
+    if (!pkImage || !pkOptDest)
+        return pkImage;
+    if (pkOptDest->GetPixelFormat() != pkImage->GetPixelFormat() ||
+        pkOptDest->GetWidth() != pkImage->GetWidth() || pkOptDest->GetHeight() != pkImage->GetHeight() ||
+        pkOptDest->GetTotalSizeInBytes() != pkImage->GetTotalSizeInBytes() || !pkOptDest->GetPixels())
+        return pkImage;
+    std::memcpy(pkOptDest->GetPixels(), pkImage->GetPixels(), pkImage->GetTotalSizeInBytes());
+    Drop(pkImage);
+    return pkOptDest;
+}
+
+NiPixelData* NiImageConverter::ReadImage(const unsigned char* pucData, std::size_t uiSize, const char* pcName)
+{
+    if (!pucData || uiSize == 0)
+    {
+        Report(pcName, "no image data");
+        return nullptr;
+    }
+    if (uiSize >= 4 && std::memcmp(pucData, "DDS ", 4) == 0)
+        return ReadDDS(pucData, uiSize, pcName);
+    return ReadWithStb(pucData, uiSize, pcName);
+}
+
+NiPixelData* NiImageConverter::ReadDDS(const unsigned char* pucData, std::size_t uiSize, const char* pcName)
+{
+    if (uiSize < DDS_HEADER_END)
+    {
+        Report(pcName, "truncated DDS header");
+        return nullptr;
+    }
+    if (ReadU32(pucData + DDS_SIZE) != 124 || ReadU32(pucData + DDS_PF_SIZE) != 32)
+    {
+        Report(pcName, "bad DDS header");
+        return nullptr;
+    }
+    std::uint32_t uiWidth = ReadU32(pucData + DDS_WIDTH);
+    std::uint32_t uiHeight = ReadU32(pucData + DDS_HEIGHT);
+    if (!SidesInRange(uiWidth, uiHeight))
+    {
+        Report(pcName, "image of %ux%u pixels is out of range", uiWidth, uiHeight);
+        return nullptr;
+    }
+    if ((ReadU32(pucData + DDS_CAPS2) & (DDSCAPS2_CUBEMAP | DDSCAPS2_VOLUME)) ||
+        ReadU32(pucData + DDS_DEPTH) > 1)
+    {
+        Report(pcName, "cube and volume DDS files are not supported");
+        return nullptr;
+    }
+    std::uint32_t uiLevels = 1;
+    if ((ReadU32(pucData + DDS_FLAGS) & DDSD_MIPMAPCOUNT) && ReadU32(pucData + DDS_MIPMAPCOUNT) > 0)
+        uiLevels = ReadU32(pucData + DDS_MIPMAPCOUNT);
+    if (uiLevels > NiPixelData::ComputeFullMipmapLevels(uiWidth, uiHeight))
+    {
+        Report(pcName, "DDS mipmap count %u does not fit %ux%u pixels", uiLevels, uiWidth, uiHeight);
+        return nullptr;
+    }
+
+    std::uint32_t uiPixelFlags = ReadU32(pucData + DDS_PF_FLAGS);
+    std::uint32_t uiFourCC = ReadU32(pucData + DDS_PF_FOURCC);
+    std::uint32_t uiBits = ReadU32(pucData + DDS_PF_BITCOUNT);
+    NiPixelFormat kFileFormat;
+    unsigned int uiFileBytesPerPixel = 0;
+    int aiShift[4] = {-1, -1, -1, -1};
+    if (uiPixelFlags & DDPF_FOURCC)
+    {
+        if (uiFourCC == FOURCC_DXT1)
+            kFileFormat = NiPixelFormat::DXT1;
+        else if (uiFourCC == FOURCC_DXT5)
+            kFileFormat = NiPixelFormat::DXT5;
+        else
+        {
+            Report(pcName, "unsupported DDS pixel format");
+            return nullptr;
+        }
+    }
+    else if ((uiPixelFlags & DDPF_RGB) && (uiBits == 24 || uiBits == 32))
+    {
+        for (int iChannel = 0; iChannel < 3; ++iChannel)
+            aiShift[iChannel] = ChannelShift(ReadU32(pucData + DDS_PF_RMASK + 4 * iChannel));
+        bool bAlpha = uiBits == 32 && (uiPixelFlags & DDPF_ALPHAPIXELS);
+        if (bAlpha)
+            aiShift[3] = ChannelShift(ReadU32(pucData + DDS_PF_AMASK));
+        if (aiShift[0] < 0 || aiShift[1] < 0 || aiShift[2] < 0 || (bAlpha && aiShift[3] < 0) ||
+            aiShift[0] >= static_cast<int>(uiBits) || aiShift[1] >= static_cast<int>(uiBits) ||
+            aiShift[2] >= static_cast<int>(uiBits) || aiShift[3] >= static_cast<int>(uiBits))
+        {
+            Report(pcName, "unsupported DDS pixel format");
+            return nullptr;
+        }
+        uiFileBytesPerPixel = uiBits / 8;
+        kFileFormat = bAlpha ? NiPixelFormat::RGBA32 : NiPixelFormat::RGB24;
+    }
+    else
+    {
+        Report(pcName, "unsupported DDS pixel format");
+        return nullptr;
+    }
+
+    // The file must hold every level before anything is allocated.
+    std::size_t uiNeeded = 0;
+    for (std::uint32_t ui = 0; ui < uiLevels; ++ui)
+    {
+        std::uint32_t uiW = uiWidth >> ui ? uiWidth >> ui : 1;
+        std::uint32_t uiH = uiHeight >> ui ? uiHeight >> ui : 1;
+        uiNeeded += uiFileBytesPerPixel ? static_cast<std::size_t>(uiW) * uiH * uiFileBytesPerPixel
+                                        : NiPixelData::ComputeLevelBytes(uiW, uiH, kFileFormat);
+    }
+    if (uiSize - DDS_HEADER_END < uiNeeded)
+    {
+        Report(pcName, "DDS data of %zu bytes is shorter than its sizes and mipmaps need (%zu)",
+               uiSize - DDS_HEADER_END, uiNeeded);
+        return nullptr;
+    }
+
+    NiPixelData* pkImage = new (std::nothrow) NiPixelData(uiWidth, uiHeight, kFileFormat, uiLevels);
+    if (!pkImage || !pkImage->GetPixels())
+    {
+        Drop(pkImage);
+        Report(pcName, "out of memory");
+        return nullptr;
+    }
+    const unsigned char* pucSource = pucData + DDS_HEADER_END;
+    if (!uiFileBytesPerPixel)
+    {
+        std::memcpy(pkImage->GetPixels(), pucSource, pkImage->GetTotalSizeInBytes());
+    }
+    else
+    {
+        unsigned int uiChannels = kFileFormat.GetBitsPerPixel() / 8;
+        for (std::uint32_t uiLevel = 0; uiLevel < uiLevels; ++uiLevel)
+        {
+            unsigned char* pucTarget = pkImage->GetPixels(uiLevel);
+            std::size_t uiPixels =
+                static_cast<std::size_t>(pkImage->GetWidth(uiLevel)) * pkImage->GetHeight(uiLevel);
+            for (std::size_t uiPixel = 0; uiPixel < uiPixels; ++uiPixel, pucSource += uiFileBytesPerPixel)
+            {
+                std::uint32_t uiValue =
+                    pucSource[0] | (pucSource[1] << 8) | (pucSource[2] << 16) |
+                    (uiFileBytesPerPixel == 4 ? static_cast<std::uint32_t>(pucSource[3]) << 24 : 0u);
+                for (unsigned int uiChannel = 0; uiChannel < uiChannels; ++uiChannel)
+                    *pucTarget++ = static_cast<unsigned char>(uiValue >> aiShift[uiChannel]);
+            }
+        }
+    }
+    return pkImage;
+}
+
+NiPixelData* NiImageConverter::ReadWithStb(const unsigned char* pucData, std::size_t uiSize,
+                                           const char* pcName)
+{
+    NiStbImage::Info kInfo;
+    if (!NiStbImage::ReadInfo(pucData, uiSize, kInfo))
+    {
+        Report(pcName, "unknown or damaged image: %s", NiStbImage::GetFailureReason());
+        return nullptr;
+    }
+    if (!SidesInRange(kInfo.m_uiWidth, kInfo.m_uiHeight))
+    {
+        Report(pcName, "image of %ux%u pixels is out of range", kInfo.m_uiWidth, kInfo.m_uiHeight);
+        return nullptr;
+    }
+    bool bAlpha = kInfo.m_uiChannels == 2 || kInfo.m_uiChannels == 4;
+    const NiPixelFormat& kFormat = bAlpha ? NiPixelFormat::RGBA32 : NiPixelFormat::RGB24;
+    NiPixelData* pkImage = new (std::nothrow) NiPixelData(kInfo.m_uiWidth, kInfo.m_uiHeight, kFormat, 1);
+    if (!pkImage || !pkImage->GetPixels())
+    {
+        Drop(pkImage);
+        Report(pcName, "out of memory");
+        return nullptr;
+    }
+    if (!NiStbImage::Decode(pucData, uiSize, kInfo, bAlpha ? 4 : 3, pkImage->GetPixels()))
+    {
+        Drop(pkImage);
+        Report(pcName, "cannot decode the image: %s", NiStbImage::GetFailureReason());
+        return nullptr;
+    }
+    return pkImage;
+}
