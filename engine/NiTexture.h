@@ -59,9 +59,9 @@ public:
         AlphaFormat m_eAlphaFmt = ALPHA_DEFAULT;
     };
 
-    // Sizes of the image in pixels (0 while it is not known).
-    virtual unsigned int GetWidth() const = 0;
-    virtual unsigned int GetHeight() const = 0;
+    // Sizes of the image in pixels (0 while they are not known).
+    virtual unsigned int GetWidth() const;
+    virtual unsigned int GetHeight() const;
 
     const FormatPrefs& GetFormatPreferences() const { return m_kFormatPrefs; }
     void SetFormatPreferences(const FormatPrefs& kPrefs) { m_kFormatPrefs = kPrefs; }

@@ -8,6 +8,16 @@ NiImplementRTTI(NiTexture, NiObjectNET);
 
 NiTexture::~NiTexture() = default;
 
+unsigned int NiTexture::GetWidth() const
+{
+    return 0;
+}
+
+unsigned int NiTexture::GetHeight() const
+{
+    return 0;
+}
+
 void NiTexture::CopyMembers(NiTexture* pkDest, NiCloningProcess& kCloning)
 {
     NiObjectNET::CopyMembers(pkDest, kCloning);
