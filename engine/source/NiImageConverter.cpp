@@ -147,7 +147,7 @@ NiPixelData* NiImageConverter::ReadImageFile(const char* pcFilename, NiPixelData
     std::size_t uiSize = spFile->GetFileSize();
     if (uiSize == 0 || uiSize > MAX_FILE_SIZE)
     {
-        Report(pcFilename, "file of %zu bytes is empty or too large", uiSize);
+        Report(pcFilename, "file of %u bytes is empty or too large", static_cast<unsigned int>(uiSize));
         return nullptr;
     }
     std::unique_ptr<unsigned char[]> spBytes(new (std::nothrow) unsigned char[uiSize]);
@@ -273,8 +273,9 @@ NiPixelData* NiImageConverter::ReadDDS(const unsigned char* pucData, std::size_t
     }
     if (uiSize - DDS_HEADER_END < uiNeeded)
     {
-        Report(pcName, "DDS data of %zu bytes is shorter than its sizes and mipmaps need (%zu)",
-               uiSize - DDS_HEADER_END, uiNeeded);
+        // Both counts are below MAX_FILE_SIZE and MAX_PIXELS x 4 x 4/3, so they fit the message's width.
+        Report(pcName, "DDS data of %u bytes is shorter than its sizes and mipmaps need (%u)",
+               static_cast<unsigned int>(uiSize - DDS_HEADER_END), static_cast<unsigned int>(uiNeeded));
         return nullptr;
     }
 
