@@ -4,6 +4,7 @@
 #include "NiCamera.h"
 #include "NiDynamicEffect.h"
 #include "NiFile.h"
+#include "NiFlipController.h"
 #include "NiMaterialProperty.h"
 #include "NiNode.h"
 #include "NiObjectNET.h"
@@ -11,6 +12,7 @@
 #include "NiRoom.h"
 #include "NiRoomGroup.h"
 #include "NiSourceTexture.h"
+#include "NiTextureEffect.h"
 #include "NiTexturingProperty.h"
 #include "NiVertexColorProperty.h"
 #include "NiZBufferProperty.h"
@@ -106,6 +108,8 @@ NiTStringPointerMap<NiStream::CreateFunction>& NiStream::Loaders()
         pkLoaders->SetAt("NiZBufferProperty", &NiZBufferProperty::CreateObject);
         pkLoaders->SetAt("NiPixelData", &NiPixelData::CreateObject);
         pkLoaders->SetAt("NiSourceTexture", &NiSourceTexture::CreateObject);
+        pkLoaders->SetAt("NiTextureEffect", &NiTextureEffect::CreateObject);
+        pkLoaders->SetAt("NiFlipController", &NiFlipController::CreateObject);
         return pkLoaders;
     }();
     return *s_pkLoaders;
