@@ -21,4 +21,8 @@ struct NiStbImage
                        unsigned int uiChannels, unsigned char* pucTarget);
     // Why the last call on this thread failed.
     static const char* GetFailureReason();
+
+private:
+    // A failure found before the decoder ran (the decoder keeps its own).
+    static thread_local const char* ms_pcFailure;
 };

@@ -234,6 +234,16 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
     kShortMipmaps.resize(128 + 4 * 8 + 2 * 8);
     // Colour-mapped TGA whose map entries are 3 bits wide.
     Bytes kTGA = {0, 1, 1, 0, 0, 2, 0, 3, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+    // A JPEG whose first Huffman table claims 510 codes.
+    Bytes kJPEG = Encode("jpg", 3);
+    for (std::size_t ui = 2; ui + 5 < kJPEG.size(); ++ui)
+    {
+        if (kJPEG[ui] == 0xFF && kJPEG[ui + 1] == 0xC4)
+        {
+            kJPEG[ui + 5] = kJPEG[ui + 6] = 255;
+            break;
+        }
+    }
     struct Case
     {
         const char* m_pcName;
@@ -251,6 +261,7 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
          "DDS data of 48 bytes is shorter than its sizes and mipmaps need (56)"},
         {"codes.dds", DDSHeader(4, 4, 0, "DXT3"), "unsupported DDS pixel format"},
         {"colourmap.tga", kTGA, "unknown or damaged image: "},
+        {"huffman.jpg", kJPEG, "unknown or damaged image: bad DHT header\n"},
         {"empty.png", Bytes(), "file of 0 bytes is empty or too large"},
     };
     for (const Case& kCase : akCases)
