@@ -1,10 +1,13 @@
 #include "support/CapturingLogger.h"
+#include "support/ScratchFolder.h"
+#include "support/ZipWriter.h"
 
 #include <FollowObjectController.h>
 #include <KvSystemInfo.h>
 #include <Logger.h>
 #include <NiPointer.h>
 #include <NiStream.h>
+#include <PackFileManager.h>
 #include <ParticleGravityObject.h>
 #include <PerformanceCounter.h>
 #include <SystemEvent.h>
@@ -29,16 +32,18 @@ struct Findings
     bool bLogger = false;
     bool bLoader = false;
     bool bGravity = false;
+    unsigned int uiPackFiles = 0;
 
     static Findings Now()
     {
         return {Logger::ms_Singleton.load() != nullptr,
                 NiStream::GetLoader("FollowObjectController") != nullptr,
-                ParticleGravityObject::GetSingleton() != nullptr};
+                ParticleGravityObject::GetSingleton() != nullptr, PackFileManager::ms_PackFiles.GetSize()};
     }
     bool operator==(const Findings& kOther) const
     {
-        return bLogger == kOther.bLogger && bLoader == kOther.bLoader && bGravity == kOther.bGravity;
+        return bLogger == kOther.bLogger && bLoader == kOther.bLoader && bGravity == kOther.bGravity &&
+               uiPackFiles == kOther.uiPackFiles;
     }
 };
 
@@ -105,7 +110,7 @@ TEST_F(LibraryLifecycle, StartupStartsTheLibraryBeforeTheHost)
     ASSERT_TRUE(pkDistributor->RegisterHandler(s_spHost));
     EXPECT_TRUE(pkDistributor->PostEvent(new SystemEvent(SystemEvent::SYSTEM_STARTUP)));
 
-    EXPECT_EQ(s_spHost->m_kAtStartup, (Findings{true, true, true}));
+    EXPECT_EQ(s_spHost->m_kAtStartup, (Findings{true, true, true, 0}));
     EXPECT_EQ(NiStream::GetLoader("FollowObjectController"), &FollowObjectController::CreateObject);
     EXPECT_GT(PerformanceCounter::GetPerfCountFrequency(), 0);
     EXPECT_TRUE(KvSystemInfo::HasDetectionRun());
@@ -113,8 +118,18 @@ TEST_F(LibraryLifecycle, StartupStartsTheLibraryBeforeTheHost)
     EXPECT_EQ(GetEntries(), std::vector<LogEntry>{Info(0, 0, "host started\n")});
 }
 
-TEST_F(LibraryLifecycle, WhileRunningTheLibraryClassesStreamBothWays)
+TEST_F(LibraryLifecycle, WhileRunningArchivesOpenAndTheLibraryClassesStreamBothWays)
 {
+    // The host starts the pack file manager itself; the library stops it.
+    static ScratchFolder s_kFolder;
+    ZipWriter kArchive;
+    kArchive.AddStored("scripts/init.lua", std::string(200, 'x'));
+    const std::string kArchiveName = s_kFolder / "Data.kvf";
+    ASSERT_TRUE(kArchive.WriteTo(kArchiveName));
+    ASSERT_TRUE(PackFileManager::Startup());
+    ASSERT_TRUE(PackFileManager::AddPackFile(kArchiveName.c_str()));
+    EXPECT_EQ(Findings::Now(), (Findings{true, true, true, 1}));
+
     NiStream kOut;
     kOut.InsertObject(FollowObjectController::CreateObject());
     char* pcBuffer = nullptr;
@@ -135,7 +150,7 @@ TEST_F(LibraryLifecycle, ShutdownStopsTheLibraryAndTheLoggerBeforeTheHost)
     EXPECT_TRUE(pkDistributor->PostEvent(new SystemEvent(SystemEvent::SYSTEM_SHUTDOWN)));
 
     EXPECT_EQ(s_spHost->m_iShutdowns, 1);
-    EXPECT_EQ(s_spHost->m_kAtShutdown, (Findings{false, false, false}));
+    EXPECT_EQ(s_spHost->m_kAtShutdown, (Findings{false, false, false, 0}));
     // The distributor let go of the host's handler as it deleted itself.
     EXPECT_EQ(s_spHost->GetRefCount(), 1u);
     s_spHost = nullptr;
