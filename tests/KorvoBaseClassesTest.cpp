@@ -3,6 +3,7 @@
 
 #include <FollowObjectController.h>
 #include <NiStream.h>
+#include <TextureEffectController.h>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,13 @@ TEST(KorvoBaseClasses, RegisteringGivesTheStreamTheLoadersAndUnregisteringTakesT
 {
     EXPECT_TRUE(RegisterKorvoBaseClasses());
     EXPECT_EQ(NiStream::GetLoader("FollowObjectController"), &FollowObjectController::CreateObject);
+    EXPECT_EQ(NiStream::GetLoader("TextureEffectController"), &TextureEffectController::CreateObject);
     // Twice is harmless.
     EXPECT_TRUE(RegisterKorvoBaseClasses());
 
     UnregisterKorvoBaseClasses();
     EXPECT_EQ(NiStream::GetLoader("FollowObjectController"), nullptr);
+    EXPECT_EQ(NiStream::GetLoader("TextureEffectController"), nullptr);
     UnregisterKorvoBaseClasses();
 }
 

@@ -1,6 +1,7 @@
 #include "KorvoBaseClasses.h"
 
 #include "FollowObjectController.h"
+#include "TextureEffectController.h"
 
 #include <NiStream.h>
 
@@ -16,6 +17,7 @@ struct ClassLoader
 
 const ClassLoader LOADERS[] = {
     {"FollowObjectController", &FollowObjectController::CreateObject},
+    {"TextureEffectController", &TextureEffectController::CreateObject},
 };
 } // namespace
 

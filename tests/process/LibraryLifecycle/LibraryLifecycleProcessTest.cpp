@@ -13,6 +13,7 @@
 #include <SystemEvent.h>
 #include <SystemEventDistributor.h>
 #include <SystemEventHandler.h>
+#include <TextureEffectController.h>
 #include <ZiVuriSystemEventHandler.h>
 
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ struct Findings
     static Findings Now()
     {
         return {Logger::ms_Singleton.load() != nullptr,
-                NiStream::GetLoader("FollowObjectController") != nullptr,
+                NiStream::GetLoader("FollowObjectController") != nullptr &&
+                    NiStream::GetLoader("TextureEffectController") != nullptr,
                 ParticleGravityObject::GetSingleton() != nullptr, PackFileManager::ms_PackFiles.GetSize()};
     }
     bool operator==(const Findings& kOther) const
@@ -132,6 +134,7 @@ TEST_F(LibraryLifecycle, WhileRunningArchivesOpenAndTheLibraryClassesStreamBothW
 
     NiStream kOut;
     kOut.InsertObject(FollowObjectController::CreateObject());
+    kOut.InsertObject(TextureEffectController::CreateObject());
     char* pcBuffer = nullptr;
     int iSize = 0;
     ASSERT_TRUE(kOut.Save(pcBuffer, iSize));
@@ -140,8 +143,9 @@ TEST_F(LibraryLifecycle, WhileRunningArchivesOpenAndTheLibraryClassesStreamBothW
 
     NiStream kIn;
     ASSERT_TRUE(LoadStreamed(kIn));
-    ASSERT_EQ(kIn.GetObjectCount(), 1u);
+    ASSERT_EQ(kIn.GetObjectCount(), 2u);
     EXPECT_TRUE(NiIsExactKindOf(FollowObjectController, kIn.GetObjectAt(0)));
+    EXPECT_TRUE(NiIsExactKindOf(TextureEffectController, kIn.GetObjectAt(1)));
 }
 
 TEST_F(LibraryLifecycle, ShutdownStopsTheLibraryAndTheLoggerBeforeTheHost)
@@ -165,6 +169,7 @@ TEST_F(LibraryLifecycle, AfterShutdownTheLibraryClassesNoLongerLoad)
     EXPECT_FALSE(LoadStreamed(kIn));
     EXPECT_EQ(kIn.GetObjectCount(), 0u);
     EXPECT_EQ(NiStream::GetLoader("FollowObjectController"), nullptr);
+    EXPECT_EQ(NiStream::GetLoader("TextureEffectController"), nullptr);
     EXPECT_EQ(SystemEventDistributor::GetSingleton(), nullptr);
 }
 } // namespace
