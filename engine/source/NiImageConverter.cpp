@@ -52,6 +52,23 @@ bool EndsWithIgnoringCase(const char* pcName, const char* pcSuffix)
     return true;
 }
 
+// The most pixels a file of the size can really hold: a bound well above what each format's best
+// compression reaches, so that a small file claiming a huge image is refused before anything is
+// allocated (the decoder would otherwise fill the missing pixels in).
+std::uint64_t MostPixelsIn(const unsigned char* pucData, std::size_t uiSize)
+{
+    std::uint64_t uiPerByte = 1;
+    if (uiSize >= 8 && std::memcmp(pucData, "\x89PNG", 4) == 0)
+        uiPerByte = 8 * 1032; // 1-bit pixels at deflate's best ratio
+    else if (uiSize >= 2 && pucData[0] == 0xFF && pucData[1] == 0xD8)
+        uiPerByte = 1024; // a few bits per block of 8x8 pixels
+    else if (uiSize >= 2 && pucData[0] == 'B' && pucData[1] == 'M')
+        uiPerByte = 8; // 1-bit pixels, uncompressed
+    else if (uiSize >= 3 && pucData[2] >= 9)
+        uiPerByte = 128; // run-length TGA: up to 128 pixels per packet
+    return uiPerByte * uiSize;
+}
+
 // DDS header fields: offsets from the start of the file (after the 4-byte magic).
 enum : std::size_t
 {
@@ -324,6 +341,12 @@ NiPixelData* NiImageConverter::ReadWithStb(const unsigned char* pucData, std::si
     if (!SidesInRange(kInfo.m_uiWidth, kInfo.m_uiHeight))
     {
         Report(pcName, "image of %ux%u pixels is out of range", kInfo.m_uiWidth, kInfo.m_uiHeight);
+        return nullptr;
+    }
+    if (static_cast<std::uint64_t>(kInfo.m_uiWidth) * kInfo.m_uiHeight > MostPixelsIn(pucData, uiSize))
+    {
+        Report(pcName, "image of %ux%u pixels cannot be held by %u bytes", kInfo.m_uiWidth, kInfo.m_uiHeight,
+               static_cast<unsigned int>(uiSize));
         return nullptr;
     }
     bool bAlpha = kInfo.m_uiChannels == 2 || kInfo.m_uiChannels == 4;

@@ -244,6 +244,9 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
             break;
         }
     }
+    // An uncompressed TGA header claiming 4096x4096 pixels, followed by 100 bytes.
+    Bytes kBigTGA = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 24, 0};
+    kBigTGA.resize(kBigTGA.size() + 100, 7);
     struct Case
     {
         const char* m_pcName;
@@ -261,6 +264,7 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
          "DDS data of 48 bytes is shorter than its sizes and mipmaps need (56)"},
         {"codes.dds", DDSHeader(4, 4, 0, "DXT3"), "unsupported DDS pixel format"},
         {"colourmap.tga", kTGA, "unknown or damaged image: "},
+        {"big.tga", kBigTGA, "image of 4096x4096 pixels cannot be held by 118 bytes\n"},
         {"huffman.jpg", kJPEG, "unknown or damaged image: bad DHT header\n"},
         {"empty.png", Bytes(), "file of 0 bytes is empty or too large"},
     };
