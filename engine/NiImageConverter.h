@@ -8,11 +8,12 @@
 
 NiSmartPointer(NiImageConverter);
 
-// Reads image files into pixel data: PNG, TGA, BMP and JPEG (decoded to RGB24, or RGBA32 when the image
-// has alpha) and DDS (DXT1, DXT5 kept compressed with their mipmaps; uncompressed 24- and 32-bit turned
-// into RGB24 and RGBA32). Files are opened through NiFile::GetFile, so its hooks (pack archives) apply.
-// Any bad image (truncated, sizes the file cannot hold, sides of 0 or above NiPixelData::MAX_SIDE, more
-// than NiPixelData::MAX_PIXELS pixels) gives null and one message of type MESSAGE_TYPE through NiLogger.
+// Reads image files into pixel data: PNG, TGA and BMP (decoded to RGB24, or RGBA32 when the image has
+// alpha; JPEG files are refused, since the packaged decoder reads out of bounds on damaged ones) and DDS
+// (DXT1, DXT5 kept compressed with their mipmaps; uncompressed 24- and 32-bit turned into RGB24 and RGBA32).
+// Files are opened through NiFile::GetFile, so its hooks (pack archives) apply. Any bad image (truncated,
+// sizes the file cannot hold, sides of 0 or above NiPixelData::MAX_SIDE, more than NiPixelData::MAX_PIXELS
+// pixels) gives null and one message of type MESSAGE_TYPE through NiLogger.
 class NIENGINE_API NiImageConverter : public NiRefObject
 {
 public:

@@ -145,7 +145,7 @@ bool NiImageConverter::CanReadImageFile(const char* pcFilename) const
 {
     if (!pcFilename)
         return false;
-    for (const char* pcSuffix : {".dds", ".png", ".tga", ".bmp", ".jpg", ".jpeg"})
+    for (const char* pcSuffix : {".dds", ".png", ".tga", ".bmp"})
     {
         if (EndsWithIgnoringCase(pcFilename, pcSuffix))
             return true;
@@ -201,6 +201,12 @@ NiPixelData* NiImageConverter::ReadImage(const unsigned char* pucData, std::size
     }
     if (uiSize >= 4 && std::memcmp(pucData, "DDS ", 4) == 0)
         return ReadDDS(pucData, uiSize, pcName);
+    // The packaged decoder reads outside its Huffman tables on damaged JPEG files: none is decoded.
+    if (uiSize >= 2 && pucData[0] == 0xFF && pucData[1] == 0xD8)
+    {
+        Report(pcName, "JPEG images are not supported");
+        return nullptr;
+    }
     return ReadWithStb(pucData, uiSize, pcName);
 }
 

@@ -210,13 +210,13 @@ TEST_F(NiImageConverterTest, DecodesLosslessFormatsToRGBOrRGBAWithTheirPixels)
     EXPECT_EQ(Messages(), "");
 }
 
-TEST_F(NiImageConverterTest, DecodesJpeg)
+TEST_F(NiImageConverterTest, RefusesJpeg)
 {
-    NiPixelDataPtr spImage = Read(Write("image.jpg", Encode("jpg", 3)));
-    ASSERT_NE(spImage, nullptr);
-    EXPECT_EQ(spImage->GetPixelFormat(), NiPixelFormat::RGB24);
-    EXPECT_EQ(spImage->GetWidth(), 8u);
-    EXPECT_EQ(spImage->GetHeight(), 8u);
+    std::string kPath = Write("image.jpg", Encode("jpg", 3));
+    EXPECT_EQ(Read(kPath), nullptr);
+    EXPECT_EQ(Messages(), "NiImageConverter: \"" + kPath + "\": JPEG images are not supported\n");
+    EXPECT_FALSE(NiImageConverter::GetImageConverter()->CanReadImageFile("a.jpg"));
+    EXPECT_TRUE(NiImageConverter::GetImageConverter()->CanReadImageFile("a.DDS"));
 }
 
 TEST_F(NiImageConverterTest, KeepsDXTBlocksAndMipmapsOfDDS)
@@ -310,7 +310,7 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
         {"codes.dds", DDSHeader(4, 4, 0, "DXT3"), "unsupported DDS pixel format"},
         {"colourmap.tga", kTGA, "unknown or damaged image: "},
         {"big.tga", kBigTGA, "image of 4096x4096 pixels cannot be held by 118 bytes\n"},
-        {"huffman.jpg", kJPEG, "unknown or damaged image: bad DHT header\n"},
+        {"huffman.jpg", kJPEG, "JPEG images are not supported\n"},
         {"empty.png", Bytes(), "file of 0 bytes is empty or too large"},
     };
     for (const Case& kCase : akCases)
