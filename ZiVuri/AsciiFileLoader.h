@@ -9,9 +9,9 @@ namespace korvo
 {
 // Reads tab-separated text (tables and lists written by hand or exported from spreadsheets) and feeds it
 // to a delegate token by token and line by line. Tokens are separated by tabs and line ends; a space
-// belongs to its token; a line ends at a line feed, a carriage return followed by a line feed, or a
-// carriage return alone; '#' starts a comment that runs to the line's end; empty tokens are never
-// reported. A token holds at most 263 characters: the characters beyond are dropped. The loader logs
+// belongs to its token; a line ends at a line feed only (a carriage return ends a token, so lines may end
+// in carriage return plus line feed); '#' starts a comment that runs to the line's end; empty tokens are
+// never reported. A token holds at most 263 characters: the characters beyond are dropped. The loader logs
 // nothing.
 class ZIVURI_API AsciiFileLoader
 {

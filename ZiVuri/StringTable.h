@@ -21,7 +21,8 @@ public:
     };
 
     static const unsigned int TABLE_BUCKETS = 207;
-    // Numbers a lookup can name (0 to 65535) are held in pages of this many, made when first needed.
+    // Beside the table, the numbers a lookup can name (0 to 65535) are indexed in pages of this many entry
+    // pointers, made when first needed, so lookups and the parser's "already used" test skip the chains.
     static const unsigned int PAGE_SIZE = 256;
     static const unsigned int PAGE_COUNT = 65536 / PAGE_SIZE;
 
@@ -60,12 +61,13 @@ public:
             unsigned int uiNumber = 0;
             TableEntry* pkEntry = nullptr;
             ms_Table.GetNext(pos, uiNumber, pkEntry);
-            fnVisit(uiNumber, static_cast<const TString<char>&>(pkEntry->m_String));
+            if (uiNumber >= PAGE_COUNT * PAGE_SIZE)
+                fnVisit(uiNumber, static_cast<const TString<char>&>(pkEntry->m_String));
         }
     }
 
-    // The texts of numbers beyond 65535 (the table owns its entries), the text of a missing number and the
-    // names of the files loaded; readable by hosts and tests, changed through the operations above.
+    // Every text by number (the table owns its entries), the text of a missing number and the names of the
+    // files loaded; readable by hosts and tests, changed through the operations above.
     static NiTMap<unsigned int, TableEntry*> ms_Table;
     static TString<char> ms_ErrorString;
     static NiTArray<char*> ms_FileTable;
@@ -82,8 +84,7 @@ private:
     static bool Store(unsigned int uiNumber, TableEntry* pkEntry);
     static void Remove(unsigned int uiNumber);
 
-    // The pages of the numbers 0 to 65535 and the texts they hold.
+    // The index of the numbers 0 to 65535: the entries of ms_Table they name, or null.
     static TableEntry** ms_apPages[PAGE_COUNT];
-    static unsigned int ms_uiPagedCount;
 };
 } // namespace korvo

@@ -72,18 +72,16 @@ public:
                 return true;
             }
         }
-        void* pvItem = m_kItemPool.Allocate();
-        if (!pvItem)
+        return InsertAtHead(uiIndex, key, val);
+    }
+
+    // Inserts a key the caller knows is absent at the head of its chain, without searching the chain.
+    // False only when memory runs out (the map is unchanged).
+    bool SetNewAt(TKEY key, TVAL val)
+    {
+        if (m_uiHashSize == 0)
             return false;
-        Item* pkNew = new (pvItem) Item{m_ppkHashTable[uiIndex], TKEY(), val};
-        if (!SetKey(pkNew, key))
-        {
-            m_kItemPool.Free(pkNew);
-            return false;
-        }
-        m_ppkHashTable[uiIndex] = pkNew;
-        ++m_uiCount;
-        return true;
+        return InsertAtHead(THASH::KeyToHashIndex(key, m_uiHashSize), key, val);
     }
 
     bool GetAt(TKEY key, TVAL& val) const
@@ -178,6 +176,22 @@ protected:
     }
 
 private:
+    bool InsertAtHead(unsigned int uiIndex, TKEY key, TVAL val)
+    {
+        void* pvItem = m_kItemPool.Allocate();
+        if (!pvItem)
+            return false;
+        Item* pkNew = new (pvItem) Item{m_ppkHashTable[uiIndex], TKEY(), val};
+        if (!SetKey(pkNew, key))
+        {
+            m_kItemPool.Free(pkNew);
+            return false;
+        }
+        m_ppkHashTable[uiIndex] = pkNew;
+        ++m_uiCount;
+        return true;
+    }
+
     NiTMapIterator FirstItemFrom(unsigned int uiBucket) const
     {
         for (unsigned int ui = uiBucket; ui < m_uiHashSize; ++ui)

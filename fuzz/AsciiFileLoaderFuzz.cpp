@@ -1,8 +1,10 @@
 // Tab-separated text: every token handed to the delegate is non-empty, within its length bound and free of
-// separators, line ends and comment marks; line ends count the tokens of their line; the calls come in
-// their order. The converters take every token.
+// separators, line ends and comment marks; line ends count the tokens of their line, and there is one
+// for every line feed plus the one at the end of the text; the calls come in their order. The converters take
+// every token.
 #include "AsciiFileLoader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +60,7 @@ public:
     }
 
     bool IsDone() const { return m_eState == State::Done; }
+    unsigned int GetLines() const { return m_uiLines; }
 
 private:
     enum class State
@@ -106,5 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t uiS
     AsciiFileLoader kLoader;
     Check(kLoader.Load(kText.c_str(), spDelegate));
     Check(spDelegate->IsDone());
+    const char* pcText = kText.c_str();
+    const std::size_t uiLineFeeds = std::count(pcText, pcText + std::strlen(pcText), '\n');
+    Check(spDelegate->GetLines() == uiLineFeeds + 1);
     return 0;
 }

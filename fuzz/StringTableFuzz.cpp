@@ -1,5 +1,6 @@
 // Language files: any text parses, fails with a message or stops, and every text the table then holds is
-// a proper entry: no '#', no carriage return, no blanks at either end. Texts that parsed are found again.
+// a proper entry: no '#', no carriage return, no blanks at either end. Texts that parsed are found again,
+// and the table map holds each number once, the very entries lookups hand out.
 #include "StringTable.h"
 
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 
 using korvo::StringTable;
@@ -64,6 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t uiS
                 Check(&StringTable::GetString(static_cast<unsigned short>(uiNumber)) == &kText);
         });
     Check(uiCount == StringTable::GetCount());
+
+    std::set<unsigned int> kNumbers;
+    NiTMapIterator pos = StringTable::ms_Table.GetFirstPos();
+    while (pos)
+    {
+        unsigned int uiNumber = 0;
+        StringTable::TableEntry* pkEntry = nullptr;
+        StringTable::ms_Table.GetNext(pos, uiNumber, pkEntry);
+        Check(pkEntry != nullptr && kNumbers.insert(uiNumber).second);
+        if (uiNumber <= 0xFFFF)
+            Check(&StringTable::GetString(static_cast<unsigned short>(uiNumber)) == &pkEntry->m_String);
+    }
+    Check(kNumbers.size() == StringTable::ms_Table.GetCount() && kNumbers.size() == uiCount);
     Check(StringTable::GetString(0xFFFF) != nullptr);
     return 0;
 }

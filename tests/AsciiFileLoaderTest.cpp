@@ -90,9 +90,11 @@ TEST(AsciiFileLoader, TokensAreSeparatedByTabsAndLineEnds)
         {"a#b\tc\nd", Calls({"token:a", "line:1", "token:d", "line:1"})},
         {"#\ta\tb", Calls({"line:0"})},
         {"a\r\nb\tc\r\n", Calls({"token:a", "line:1", "token:b", "token:c", "line:2", "line:0"})},
-        {"a\rb\tc\r", Calls({"token:a", "line:1", "token:b", "token:c", "line:2", "line:0"})},
-        {"a\r\rb", Calls({"token:a", "line:1", "line:0", "token:b", "line:1"})},
-        {"a\r\r\nb", Calls({"token:a", "line:1", "line:0", "token:b", "line:1"})},
+        {"a\rb\tc\r",
+         Calls({"token:a", "token:b", "token:c", "line:3"})}, // a lone carriage return ends a token only
+        {"a\r\rb", Calls({"token:a", "token:b", "line:2"})},
+        {"a\r\r\nb", Calls({"token:a", "line:1", "token:b", "line:1"})},
+        {"a#x\rb\nc", Calls({"token:a", "line:1", "token:c", "line:1"})}, // nor the comment
         {"\n\n", Calls({"line:0", "line:0", "line:0"})},
     };
     for (const auto& kCase : akCases)

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace korvo;
@@ -65,8 +66,8 @@ TEST_F(StringTableTest, ParsesNumberedEntriesAndReportsEveryMalformedOne)
     } akCases[] = {
         {"#12# Hello ###", true, {{12, "Hello"}}, {}},
         {"#7#\r\nTwo\r\nlines\r\n###", true, {{7, "Two\nlines"}}, {}},
-        {"#7#\rTwo\rlines\r###", true, {{7, "Two\nlines"}}, {}}, // lone carriage returns end lines too
-        {"#7#\nTwo\r\r\nlines###", true, {{7, "Two\n\nlines"}}, {}},
+        {"#7#\rTwo\rlines\r###", true, {{7, "Twolines"}}, {}}, // every carriage return goes, lone ones too
+        {"#7#\nTwo\r\r\nlines\r\r###", true, {{7, "Two\nlines"}}, {}},
         {"// #5# not a string ###\n#6# six ###", true, {{6, "six"}}, {}},
         {"#1# one ###\n// comment to the end", true, {{1, "one"}}, {}},
         {"", true, {}, {}},
@@ -129,6 +130,35 @@ TEST_F(StringTableTest, LookupsFallBackToTheErrorString)
     EXPECT_TRUE(StringTable::GetString(1).IsNull()); // no error string until the next start-up
     StringTable::Startup();
     EXPECT_EQ(StringTable::GetString(1), "StringTableError");
+}
+
+TEST_F(StringTableTest, TheMapHoldsEveryTextByItsBucket)
+{
+    // 1, 208 and 415 share bucket 1 (each newer one at the head of its chain); 70000 lies in bucket 34.
+    ASSERT_TRUE(Load("#1# one ###\n#208# b ###\n#70000# c ###\n#415# d ###"));
+    EXPECT_EQ(StringTable::ms_Table.GetHashSize(), 207u);
+    EXPECT_EQ(StringTable::ms_Table.GetCount(), 4u);
+    std::vector<std::pair<unsigned int, std::string>> kWalk;
+    NiTMapIterator pos = StringTable::ms_Table.GetFirstPos();
+    while (pos)
+    {
+        unsigned int uiNumber = 0;
+        StringTable::TableEntry* pkEntry = nullptr;
+        StringTable::ms_Table.GetNext(pos, uiNumber, pkEntry);
+        kWalk.emplace_back(uiNumber, pkEntry->m_String.GetString());
+    }
+    EXPECT_EQ(kWalk, (std::vector<std::pair<unsigned int, std::string>>{
+                         {415, "d"}, {208, "b"}, {1, "one"}, {70000, "c"}}));
+    StringTable::TableEntry* pkEntry = nullptr;
+    ASSERT_TRUE(StringTable::ms_Table.GetAt(208, pkEntry));
+    EXPECT_EQ(&StringTable::GetString(208), &pkEntry->m_String);
+
+    ASSERT_TRUE(Load("#5# five ###", true));
+    EXPECT_EQ(StringTable::ms_Table.GetCount(), 5u);
+    ASSERT_TRUE(Load("#6# six ###"));
+    EXPECT_EQ(StringTable::ms_Table.GetCount(), 1u);
+    EXPECT_TRUE(StringTable::ms_Table.GetAt(6, pkEntry));
+    EXPECT_FALSE(StringTable::ms_Table.GetAt(1, pkEntry));
 }
 
 TEST_F(StringTableTest, FilesReplaceOrAppendAndAMissingFileKeepsTheTable)

@@ -90,10 +90,6 @@ bool AsciiFileLoader::ProcessLoading(const char* pcText)
             bLineEndPending = true;
             break;
         case '\r':
-            // A carriage return ends a token; one that is not followed by a line feed ends its line too, so
-            // tables saved with carriage returns alone keep their rows.
-            bLineEndPending = *pcAt != '\n';
-            break;
         case '\t':
             break;
         case '\0':

@@ -20,7 +20,6 @@ NiTMap<unsigned int, StringTable::TableEntry*> StringTable::ms_Table(StringTable
 TString<char> StringTable::ms_ErrorString;
 NiTArray<char*> StringTable::ms_FileTable;
 StringTable::TableEntry** StringTable::ms_apPages[StringTable::PAGE_COUNT] = {};
-unsigned int StringTable::ms_uiPagedCount = 0;
 
 namespace
 {
@@ -84,7 +83,7 @@ const TString<char>& StringTable::GetString(unsigned short usNumber)
 
 unsigned int StringTable::GetCount()
 {
-    return ms_uiPagedCount + ms_Table.GetCount();
+    return ms_Table.GetCount();
 }
 
 StringTable::TableEntry* StringTable::Find(unsigned int uiNumber)
@@ -98,11 +97,11 @@ StringTable::TableEntry* StringTable::Find(unsigned int uiNumber)
     return ms_Table.GetAt(uiNumber, pkEntry) ? pkEntry : nullptr;
 }
 
-// The number must not be held yet.
+// The number must not be held yet: the entry goes to the head of its chain without a walk along it.
 bool StringTable::Store(unsigned int uiNumber, TableEntry* pkEntry)
 {
     if (uiNumber >= PAGE_COUNT * PAGE_SIZE)
-        return ms_Table.SetAt(uiNumber, pkEntry);
+        return ms_Table.SetNewAt(uiNumber, pkEntry);
     TableEntry**& ppkPage = ms_apPages[uiNumber / PAGE_SIZE];
     if (!ppkPage)
     {
@@ -110,24 +109,19 @@ bool StringTable::Store(unsigned int uiNumber, TableEntry* pkEntry)
         if (!ppkPage)
             return false;
     }
+    if (!ms_Table.SetNewAt(uiNumber, pkEntry))
+        return false;
     ppkPage[uiNumber % PAGE_SIZE] = pkEntry;
-    ++ms_uiPagedCount;
     return true;
 }
 
 void StringTable::Remove(unsigned int uiNumber)
 {
+    ms_Table.RemoveAt(uiNumber);
     if (uiNumber >= PAGE_COUNT * PAGE_SIZE)
-    {
-        ms_Table.RemoveAt(uiNumber);
         return;
-    }
-    TableEntry** ppkPage = ms_apPages[uiNumber / PAGE_SIZE];
-    if (ppkPage && ppkPage[uiNumber % PAGE_SIZE])
-    {
+    if (TableEntry** ppkPage = ms_apPages[uiNumber / PAGE_SIZE])
         ppkPage[uiNumber % PAGE_SIZE] = nullptr;
-        --ms_uiPagedCount;
-    }
 }
 
 bool StringTable::ParseFile(char* pcText)
@@ -199,8 +193,7 @@ bool StringTable::AddString(unsigned int uiNumber, const char* pcText)
     }
     else if (bStored)
     {
-        // Carriage returns go and line feeds stay; a carriage return that ends a line by itself becomes a
-        // line feed, so texts written with either line end read alike.
+        // Carriage returns go; line feeds stay.
         char* pcCopy = static_cast<char*>(std::malloc(std::strlen(pcText) + 1));
         bStored = pcCopy != nullptr;
         if (bStored)
@@ -210,8 +203,6 @@ bool StringTable::AddString(unsigned int uiNumber, const char* pcText)
             {
                 if (*pcFrom != '\r')
                     *pcTo++ = *pcFrom;
-                else if (pcFrom[1] != '\n')
-                    *pcTo++ = '\n';
             }
             *pcTo = '\0';
             bStored = pkEntry->m_String.Set(pcCopy);
@@ -229,14 +220,6 @@ bool StringTable::AddString(unsigned int uiNumber, const char* pcText)
 
 void StringTable::ClearTable()
 {
-    for (TableEntry**& ppkPage : ms_apPages)
-    {
-        for (unsigned int ui = 0; ppkPage && ui < PAGE_SIZE; ++ui)
-            delete ppkPage[ui];
-        std::free(ppkPage);
-        ppkPage = nullptr;
-    }
-    ms_uiPagedCount = 0;
     NiTMapIterator pos = ms_Table.GetFirstPos();
     while (pos)
     {
@@ -246,6 +229,11 @@ void StringTable::ClearTable()
         delete pkEntry;
     }
     ms_Table.RemoveAll();
+    for (TableEntry**& ppkPage : ms_apPages)
+    {
+        std::free(ppkPage);
+        ppkPage = nullptr;
+    }
 }
 
 void StringTable::ClearFileTable()

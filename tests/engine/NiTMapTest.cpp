@@ -61,6 +61,16 @@ TEST(NiTPointerMap, NewKeysGoToTheHeadOfTheirChainAndReplacingKeepsThePlace)
     std::vector<Entry> kExpected{{37, 3700}, {75, 7500}, {38, -1}, {1, 100}, {36, 3600}};
     EXPECT_EQ((Walk<decltype(kMap), unsigned int, int>(kMap)), kExpected);
     EXPECT_EQ(kMap.GetCount(), 5u);
+
+    // A key known to be new goes to the same place without a search.
+    NiTPointerMap<unsigned int, int> kKnownNew;
+    for (const Entry& kEntry :
+         {Entry{1, 100}, Entry{36, 3600}, Entry{38, -1}, Entry{37, 3700}, Entry{75, 7500}})
+        EXPECT_TRUE(kKnownNew.SetNewAt(kEntry.first, kEntry.second));
+    EXPECT_EQ((Walk<decltype(kKnownNew), unsigned int, int>(kKnownNew)), kExpected);
+    int iValue = 0;
+    EXPECT_TRUE(kKnownNew.GetAt(38, iValue) && iValue == -1);
+    EXPECT_EQ(kKnownNew.GetCount(), 5u);
 }
 
 TEST(NiTPointerMap, IdsAboveTheSignedRangeHashAsUnsigned)
