@@ -220,20 +220,32 @@ bool StringTable::AddString(unsigned int uiNumber, const char* pcText)
 
 void StringTable::ClearTable()
 {
-    NiTMapIterator pos = ms_Table.GetFirstPos();
+    // The indexed entries go in ascending order, near the order they were made in, which is kinder to the
+    // heap than the map's bucket order; the map is walked only for the numbers beyond the index.
+    unsigned int uiIndexed = 0;
+    for (TableEntry**& ppkPage : ms_apPages)
+    {
+        for (unsigned int ui = 0; ppkPage && ui < PAGE_SIZE; ++ui)
+        {
+            if (ppkPage[ui])
+            {
+                delete ppkPage[ui];
+                ++uiIndexed;
+            }
+        }
+        std::free(ppkPage);
+        ppkPage = nullptr;
+    }
+    NiTMapIterator pos = uiIndexed < ms_Table.GetCount() ? ms_Table.GetFirstPos() : nullptr;
     while (pos)
     {
         unsigned int uiNumber = 0;
         TableEntry* pkEntry = nullptr;
         ms_Table.GetNext(pos, uiNumber, pkEntry);
-        delete pkEntry;
+        if (uiNumber >= PAGE_COUNT * PAGE_SIZE)
+            delete pkEntry;
     }
     ms_Table.RemoveAll();
-    for (TableEntry**& ppkPage : ms_apPages)
-    {
-        std::free(ppkPage);
-        ppkPage = nullptr;
-    }
 }
 
 void StringTable::ClearFileTable()
