@@ -1,3 +1,4 @@
+#include "support/AllocationSweep.h"
 #include "support/ScratchFolder.h"
 
 #include <AsciiFileLoader.h>
@@ -288,4 +289,32 @@ TEST(AsciiFileLoader, IntegerConvertersCheckTheirRanges)
     EXPECT_FALSE(spDelegate->ExtractUInt8(ucValue, "256", 0, 255));
     EXPECT_EQ(ucValue, 255);
 }
+// Counts what it is handed without allocating, so only the loader's own allocations are swept.
+class CountingDelegate : public AsciiFileLoaderDelegate
+{
+public:
+    bool BeginLoading() override { return true; }
+    void LoadingDone() override {}
+    bool ProcessToken(const char*) override { return ++m_uiTokens != 0; }
+    bool ProcessLineEnd(unsigned int) override { return true; }
+    bool EndLoading() override { return true; }
+
+    unsigned int m_uiTokens = 0;
+};
+
+const korvo::test::SweepTable s_kAsciiFileLoaderSweep{
+    korvo::test::SweepWith("AsciiFileLoader::LoadFromFile",
+                           [](korvo::test::SweepContext& kContext)
+                           {
+                               NiPointer<CountingDelegate> spDelegate = new CountingDelegate;
+                               const char* pcFile =
+                                   kContext.Keep(kContext.GetFolder().Write("Data/Table.txt", "a\tb\r\nc\n"));
+                               return korvo::test::SweepOperation{[spDelegate, pcFile]
+                                                                  {
+                                                                      AsciiFileLoader kLoader;
+                                                                      return kLoader.LoadFromFile(pcFile,
+                                                                                                  spDelegate);
+                                                                  }};
+                           }),
+};
 } // namespace

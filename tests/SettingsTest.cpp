@@ -1,3 +1,4 @@
+#include "support/AllocationSweep.h"
 #include "support/CapturingLogger.h"
 #include "support/ScratchFolder.h"
 
@@ -364,4 +365,35 @@ TEST_F(SettingsTest, RefusedWritesLeaveTheFileAsItWas)
     EXPECT_FALSE(Settings::ReadValue(kFile.c_str(), nullptr, nullptr, iValue));
     EXPECT_EQ(iValue, 3);
 }
+const SweepTable s_kSettingsSweep{
+    SweepWith("Settings::ReadValue",
+              [](SweepContext& kContext)
+              {
+                  const char* pcFile = kContext.Keep(
+                      kContext.GetFolder().Write("Data/Game.ini", "[Game]\nName=Korvo\nSpeed=3\nAt=1,2,3\n"));
+                  return SweepOperation{[pcFile]
+                                        {
+                                            char acName[16];
+                                            int iSpeed = 0;
+                                            NiPoint3 kAt;
+                                            return Settings::ReadValue(pcFile, "Game", "Name", 16, acName) &&
+                                                   Settings::ReadValue(pcFile, "Game", "Speed", iSpeed) &&
+                                                   Settings::ReadValue(pcFile, "Game", "At", kAt) &&
+                                                   std::strcmp(acName, "Korvo") == 0 && iSpeed == 3 &&
+                                                   kAt.z == 3.0f;
+                                        }};
+              }),
+    SweepWith("Settings::WriteValue",
+              [](SweepContext& kContext)
+              {
+                  const char* pcFile = kContext.Name("Data/Written.ini");
+                  return SweepOperation{[pcFile]
+                                        {
+                                            return Settings::WriteValue(pcFile, "Game", "Name", "Korvo") &&
+                                                   Settings::WriteValue(pcFile, "Game", "Speed", 3) &&
+                                                   Settings::WriteValue(pcFile, "Game", "At",
+                                                                        NiPoint3(1, 2, 3));
+                                        }};
+              }),
+};
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/AllocationSweep.h"
 #include "support/CapturingLogger.h"
 #include "support/ScratchFolder.h"
 #include "support/ZipWriter.h"
@@ -203,4 +204,16 @@ TEST_F(StringTableTest, LanguageFilesComeFromPackArchives)
     ASSERT_TRUE(StringTable::LoadFile((m_kFolder / "Game/Text/DE.txt").c_str(), false));
     EXPECT_EQ(Texts(), (std::map<unsigned int, std::string>{{1, "Eins"}, {2, "Zwei"}}));
 }
+const SweepTable s_kStringTableSweep{
+    SweepWith("StringTable::LoadFile",
+              [](SweepContext& kContext)
+              {
+                  StringTable::Startup();
+                  const char* pcFile = kContext.Keep(kContext.GetFolder().Write(
+                      "Text/EN.txt", "#1# one ###\r\n#2#\r\nTwo\r\nlines\r\n###\n#70000# big ###"));
+                  return SweepOperation{[pcFile] { return StringTable::LoadFile(pcFile, false); },
+                                        {},
+                                        [] { StringTable::Shutdown(); }};
+              }),
+};
 } // namespace
