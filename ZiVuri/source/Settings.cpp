@@ -69,6 +69,43 @@ bool WriteFormatted(const char* pcFile, const char* pcSection, const char* pcKey
     return Store(pcFile, pcSection, pcKey, acBuffer);
 }
 
+// Reads numbers as sscanf does with a format of "%g" (floats) or "%i" (ints) conversions, blanks that match
+// any run of white space and other characters that must stand as they are; returns how many were read.
+// Not sscanf itself: one runtime's scanf writes through a failed allocation of its own.
+template <typename T> int ScanNumbers(const char* pcText, const char* pcFormat, T* pOut, int iMax)
+{
+    int iCount = 0;
+    for (const char* pcDirective = pcFormat; *pcDirective; ++pcDirective)
+    {
+        if (std::isspace(static_cast<unsigned char>(*pcDirective)))
+        {
+            while (std::isspace(static_cast<unsigned char>(*pcText)))
+                ++pcText;
+            continue;
+        }
+        if (*pcDirective != '%')
+        {
+            if (*pcText != *pcDirective)
+                return iCount;
+            ++pcText;
+            continue;
+        }
+        ++pcDirective;
+        if (iCount == iMax)
+            return iCount;
+        char* pcEnd = nullptr;
+        if (*pcDirective == 'i')
+            pOut[iCount] = static_cast<T>(std::strtol(pcText, &pcEnd, 0));
+        else
+            pOut[iCount] = static_cast<T>(std::strtof(pcText, &pcEnd));
+        if (pcEnd == pcText)
+            return iCount;
+        pcText = pcEnd;
+        ++iCount;
+    }
+    return iCount;
+}
+
 // Reads as many floats as pcFormat converts; all of them must be there, else the output stays as it was.
 template <int COUNT>
 bool ReadFloats(const char* pcFile, const char* pcSection, const char* pcKey, const char* pcFormat,
@@ -78,7 +115,7 @@ bool ReadFloats(const char* pcFile, const char* pcSection, const char* pcKey, co
     if (!FetchRaw(pcFile, pcSection, pcKey, acBuffer, sizeof(acBuffer)))
         return false;
     float afRead[4] = {};
-    if (std::sscanf(acBuffer, pcFormat, &afRead[0], &afRead[1], &afRead[2], &afRead[3]) != COUNT)
+    if (ScanNumbers(acBuffer, pcFormat, afRead, COUNT) != COUNT)
         return false;
     for (int i = 0; i < COUNT; ++i)
         *apfOut[i] = afRead[i];
@@ -204,12 +241,11 @@ bool Settings::ReadValue(const char* pcFile, const char* pcSection, const char* 
     char acBuffer[NUMBER_BUFFER];
     if (!FetchRaw(pcFile, pcSection, pcKey, acBuffer, sizeof(acBuffer)))
         return false;
-    int iX = 0;
-    int iY = 0;
-    if (std::sscanf(acBuffer, "%i, %i", &iX, &iY) != 2)
+    int aiRead[2] = {};
+    if (ScanNumbers(acBuffer, "%i, %i", aiRead, 2) != 2)
         return false;
-    kValue.x = iX;
-    kValue.y = iY;
+    kValue.x = aiRead[0];
+    kValue.y = aiRead[1];
     return true;
 }
 

@@ -37,7 +37,9 @@ TEST(PlatformError, LastErrorIsPerThread)
     }
     const std::uint32_t uiMine = ErrorGetLast();
     kOther.join();
-    EXPECT_EQ(uiOther, 0u);
+    // A new thread starts with whatever the system's thread start-up left (Wine sometimes leaves 2), but
+    // never with another thread's value.
+    EXPECT_NE(uiOther, 5u);
     EXPECT_EQ(uiMine, 5u);
 }
 
