@@ -55,6 +55,29 @@ bool EndsWithIgnoringCase(const char* pcName, const char* pcSuffix)
 // The most pixels a file of the size can really hold: a bound well above what each format's best
 // compression reaches, so that a small file claiming a huge image is refused before anything is
 // allocated (the decoder would otherwise fill the missing pixels in).
+// A PNG chunk that claims more bytes than the file holds makes the decoder grow its buffer to the claim,
+// gigabytes from a file of a few hundred bytes. A file cut between chunks is left to the decoder.
+bool PngChunksFitIn(const unsigned char* pucData, std::size_t uiSize)
+{
+    static const unsigned char aucSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (uiSize < sizeof(aucSignature) || std::memcmp(pucData, aucSignature, sizeof(aucSignature)) != 0)
+        return true;
+    const std::size_t CHUNK_FRAME = 12; // length, type and checksum around the data
+    std::size_t uiPos = sizeof(aucSignature);
+    while (uiSize - uiPos >= CHUNK_FRAME)
+    {
+        const unsigned char* pucChunk = pucData + uiPos;
+        const std::uint64_t uiLength =
+            (std::uint64_t{pucChunk[0]} << 24) | (pucChunk[1] << 16) | (pucChunk[2] << 8) | pucChunk[3];
+        if (uiLength > uiSize - uiPos - CHUNK_FRAME)
+            return false;
+        if (std::memcmp(pucChunk + 4, "IEND", 4) == 0)
+            return true;
+        uiPos += CHUNK_FRAME + static_cast<std::size_t>(uiLength);
+    }
+    return true;
+}
+
 std::uint64_t MostPixelsIn(const unsigned char* pucData, std::size_t uiSize)
 {
     std::uint64_t uiPerByte = 1;
@@ -347,6 +370,11 @@ NiPixelData* NiImageConverter::ReadWithStb(const unsigned char* pucData, std::si
     if (!SidesInRange(kInfo.m_uiWidth, kInfo.m_uiHeight))
     {
         Report(pcName, "image of %ux%u pixels is out of range", kInfo.m_uiWidth, kInfo.m_uiHeight);
+        return nullptr;
+    }
+    if (!PngChunksFitIn(pucData, uiSize))
+    {
+        Report(pcName, "PNG chunk longer than the file");
         return nullptr;
     }
     if (static_cast<std::uint64_t>(kInfo.m_uiWidth) * kInfo.m_uiHeight > MostPixelsIn(pucData, uiSize))

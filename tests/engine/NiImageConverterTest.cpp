@@ -269,6 +269,17 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
         kHugePNG[uiOffset + 1] = 1;
         kHugePNG[uiOffset + 2] = kHugePNG[uiOffset + 3] = 0;
     }
+    // The image data chunk claims 2 GB.
+    Bytes kLongChunk = kPNG;
+    for (std::size_t ui = 12; ui + 4 <= kLongChunk.size(); ++ui)
+    {
+        if (std::memcmp(&kLongChunk[ui], "IDAT", 4) == 0)
+        {
+            kLongChunk[ui - 4] = 0x7F;
+            kLongChunk[ui - 3] = kLongChunk[ui - 2] = kLongChunk[ui - 1] = 0xFF;
+            break;
+        }
+    }
     Bytes kShortHeader = DDSHeader(4, 4, 0, "DXT1");
     kShortHeader.resize(100);
     Bytes kShortDXT1 = DDSHeader(8, 8, 0, "DXT1");
@@ -300,6 +311,7 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
     } akCases[] = {
         {"truncated.png", Bytes(kPNG.begin(), kPNG.begin() + 40), "cannot decode the image: "},
         {"huge.png", kHugePNG, "unknown or damaged image: "},
+        {"longchunk.png", kLongChunk, "PNG chunk longer than the file\n"},
         {"header.dds", kShortHeader, "truncated DDS header"},
         {"empty.dds", DDSHeader(0, 0, 0, "DXT1"), "image of 0x0 pixels is out of range"},
         {"huge.dds", DDSHeader(65536, 65536, 0, "DXT1"), "image of 65536x65536 pixels is out of range"},
