@@ -56,7 +56,8 @@ bool EndsWithIgnoringCase(const char* pcName, const char* pcSuffix)
 // compression reaches, so that a small file claiming a huge image is refused before anything is
 // allocated (the decoder would otherwise fill the missing pixels in).
 // A PNG chunk that claims more bytes than the file holds makes the decoder grow its buffer to the claim,
-// gigabytes from a file of a few hundred bytes. A file cut between chunks is left to the decoder.
+// gigabytes from a file of a few hundred bytes; so does a chunk header cut by the end of the file, whose
+// missing bytes the decoder reads as zeros.
 bool PngChunksFitIn(const unsigned char* pucData, std::size_t uiSize)
 {
     static const unsigned char aucSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -75,7 +76,7 @@ bool PngChunksFitIn(const unsigned char* pucData, std::size_t uiSize)
             return true;
         uiPos += CHUNK_FRAME + static_cast<std::size_t>(uiLength);
     }
-    return true;
+    return uiPos == uiSize;
 }
 
 std::uint64_t MostPixelsIn(const unsigned char* pucData, std::size_t uiSize)

@@ -309,7 +309,7 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
         Bytes m_kBytes;
         const char* m_pcReason;
     } akCases[] = {
-        {"truncated.png", Bytes(kPNG.begin(), kPNG.begin() + 40), "cannot decode the image: "},
+        {"truncated.png", Bytes(kPNG.begin(), kPNG.begin() + 40), "PNG chunk longer than the file\n"},
         {"huge.png", kHugePNG, "unknown or damaged image: "},
         {"longchunk.png", kLongChunk, "PNG chunk longer than the file\n"},
         {"header.dds", kShortHeader, "truncated DDS header"},
