@@ -9,7 +9,7 @@
 NiSmartPointer(NiImageConverter);
 
 // Reads image files into pixel data: PNG, TGA and BMP (decoded to RGB24, or RGBA32 when the image has
-// alpha; JPEG files are refused, since the packaged decoder reads out of bounds on damaged ones) and DDS
+// alpha), JPEG (RGB24, through libjpeg-turbo; refused where the build has no libjpeg) and DDS
 // (DXT1, DXT5 kept compressed with their mipmaps; uncompressed 24- and 32-bit turned into RGB24 and RGBA32).
 // Files are opened through NiFile::GetFile, so its hooks (pack archives) apply. Any bad image (truncated,
 // sizes the file cannot hold, sides of 0 or above NiPixelData::MAX_SIDE, more than NiPixelData::MAX_PIXELS
@@ -50,4 +50,8 @@ protected:
 private:
     NiPixelData* ReadDDS(const unsigned char* pucData, std::size_t uiSize, const char* pcName);
     NiPixelData* ReadWithStb(const unsigned char* pucData, std::size_t uiSize, const char* pcName);
+    NiPixelData* ReadJpeg(const unsigned char* pucData, std::size_t uiSize, const char* pcName);
+    // Sizes from a header within the limits and within what the file can hold; reports otherwise.
+    static bool HeaderSizesFit(unsigned int uiWidth, unsigned int uiHeight, const unsigned char* pucData,
+                               std::size_t uiSize, const char* pcName);
 };

@@ -1,6 +1,7 @@
 #include "NiImageConverter.h"
 
 #include "NiFile.h"
+#include "NiJpegImage.h"
 #include "NiLogger.h"
 #include "NiStbImage.h"
 
@@ -174,7 +175,8 @@ bool NiImageConverter::CanReadImageFile(const char* pcFilename) const
         if (EndsWithIgnoringCase(pcFilename, pcSuffix))
             return true;
     }
-    return false;
+    return NiJpegImage::IsAvailable() &&
+           (EndsWithIgnoringCase(pcFilename, ".jpg") || EndsWithIgnoringCase(pcFilename, ".jpeg"));
 }
 
 NiPixelData* NiImageConverter::ReadImageFile(const char* pcFilename, NiPixelData* pkOptDest)
@@ -225,9 +227,12 @@ NiPixelData* NiImageConverter::ReadImage(const unsigned char* pucData, std::size
     }
     if (uiSize >= 4 && std::memcmp(pucData, "DDS ", 4) == 0)
         return ReadDDS(pucData, uiSize, pcName);
-    // The packaged decoder reads outside its Huffman tables on damaged JPEG files: none is decoded.
+    // JPEG goes to libjpeg-turbo, never to stb, whose decoder reads outside its Huffman tables on
+    // damaged files; a build without libjpeg reads no JPEG at all.
     if (uiSize >= 2 && pucData[0] == 0xFF && pucData[1] == 0xD8)
     {
+        if (NiJpegImage::IsAvailable())
+            return ReadJpeg(pucData, uiSize, pcName);
         Report(pcName, "JPEG images are not supported");
         return nullptr;
     }
@@ -368,22 +373,8 @@ NiPixelData* NiImageConverter::ReadWithStb(const unsigned char* pucData, std::si
         Report(pcName, "unknown or damaged image: %s", NiStbImage::GetFailureReason());
         return nullptr;
     }
-    if (!SidesInRange(kInfo.m_uiWidth, kInfo.m_uiHeight))
-    {
-        Report(pcName, "image of %ux%u pixels is out of range", kInfo.m_uiWidth, kInfo.m_uiHeight);
+    if (!HeaderSizesFit(kInfo.m_uiWidth, kInfo.m_uiHeight, pucData, uiSize, pcName))
         return nullptr;
-    }
-    if (!PngChunksFitIn(pucData, uiSize))
-    {
-        Report(pcName, "PNG chunk longer than the file");
-        return nullptr;
-    }
-    if (static_cast<std::uint64_t>(kInfo.m_uiWidth) * kInfo.m_uiHeight > MostPixelsIn(pucData, uiSize))
-    {
-        Report(pcName, "image of %ux%u pixels cannot be held by %u bytes", kInfo.m_uiWidth, kInfo.m_uiHeight,
-               static_cast<unsigned int>(uiSize));
-        return nullptr;
-    }
     bool bAlpha = kInfo.m_uiChannels == 2 || kInfo.m_uiChannels == 4;
     const NiPixelFormat& kFormat = bAlpha ? NiPixelFormat::RGBA32 : NiPixelFormat::RGB24;
     NiPixelData* pkImage = new (std::nothrow) NiPixelData(kInfo.m_uiWidth, kInfo.m_uiHeight, kFormat, 1);
@@ -397,6 +388,55 @@ NiPixelData* NiImageConverter::ReadWithStb(const unsigned char* pucData, std::si
     {
         Drop(pkImage);
         Report(pcName, "cannot decode the image: %s", NiStbImage::GetFailureReason());
+        return nullptr;
+    }
+    return pkImage;
+}
+
+bool NiImageConverter::HeaderSizesFit(unsigned int uiWidth, unsigned int uiHeight,
+                                      const unsigned char* pucData, std::size_t uiSize, const char* pcName)
+{
+    if (!SidesInRange(uiWidth, uiHeight))
+    {
+        Report(pcName, "image of %ux%u pixels is out of range", uiWidth, uiHeight);
+        return false;
+    }
+    if (!PngChunksFitIn(pucData, uiSize))
+    {
+        Report(pcName, "PNG chunk longer than the file");
+        return false;
+    }
+    if (static_cast<std::uint64_t>(uiWidth) * uiHeight > MostPixelsIn(pucData, uiSize))
+    {
+        Report(pcName, "image of %ux%u pixels cannot be held by %u bytes", uiWidth, uiHeight,
+               static_cast<unsigned int>(uiSize));
+        return false;
+    }
+    return true;
+}
+
+NiPixelData* NiImageConverter::ReadJpeg(const unsigned char* pucData, std::size_t uiSize, const char* pcName)
+{
+    NiJpegImage::Info kInfo;
+    if (!NiJpegImage::ReadInfo(pucData, uiSize, kInfo))
+    {
+        Report(pcName, "unknown or damaged image: %s", NiJpegImage::GetFailureReason());
+        return nullptr;
+    }
+    if (!HeaderSizesFit(kInfo.m_uiWidth, kInfo.m_uiHeight, pucData, uiSize, pcName))
+        return nullptr;
+    NiPixelData* pkImage =
+        new (std::nothrow) NiPixelData(kInfo.m_uiWidth, kInfo.m_uiHeight, NiPixelFormat::RGB24, 1);
+    if (!pkImage || !pkImage->GetPixels())
+    {
+        Drop(pkImage);
+        Report(pcName, "out of memory");
+        return nullptr;
+    }
+    if (!NiJpegImage::Decode(pucData, uiSize, kInfo, pkImage->GetPixels()))
+    {
+        Drop(pkImage);
+        Report(pcName, "cannot decode the image: %s", NiJpegImage::GetFailureReason());
         return nullptr;
     }
     return pkImage;

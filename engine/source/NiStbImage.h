@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-// The engine's use of the stb image decoder (PNG, TGA, BMP and JPEG only), kept in one file so that its
+// The engine's use of the stb image decoder (PNG, TGA and BMP only), kept in one file so that its
 // implementation is compiled once and its warnings stay out of the engine's own code.
 struct NiStbImage
 {
