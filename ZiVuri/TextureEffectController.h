@@ -3,9 +3,9 @@
 #include "ZiVuriExport.h"
 
 #include <NiFlipController.h>
-#include <NiTArray.h>
 #include <NiTexture.h>
 #include <NiTextureEffect.h>
+#include <NiTextureList.h>
 #include <NiTimeController.h>
 
 namespace korvo
@@ -66,9 +66,8 @@ protected:
 private:
     void UpdateKeyRange();
 
-    NiTArray<NiPointer<NiTexture>> m_kTextures{0, 1};
+    NiTextureList m_kTextures;
     unsigned int m_uiIndex = 0;
     float m_fStep = 0.1f;
-    unsigned int m_uiStreamTextureCount = 0;
 };
 } // namespace korvo

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "NiEngineExport.h"
-#include "NiTArray.h"
 #include "NiTexture.h"
+#include "NiTextureList.h"
 #include "NiTimeController.h"
 
 NiSmartPointer(NiFlipController);
@@ -46,8 +46,7 @@ protected:
 private:
     void UpdateKeyRange();
 
-    NiTArray<NiTexturePtr> m_kTextures{0, 1};
+    NiTextureList m_kTextures;
     unsigned int m_uiIndex = 0;
     float m_fSecondsPerFrame = 0.1f;
-    unsigned int m_uiStreamTextureCount = 0;
 };

@@ -72,7 +72,7 @@ void TextureEffectController::UpdateKeyRange()
 
 void TextureEffectController::AttachTexture(NiTexture* pkTexture, unsigned int uiIndex)
 {
-    m_kTextures.SetAtGrow(uiIndex, pkTexture);
+    m_kTextures.SetAt(uiIndex, pkTexture);
     UpdateKeyRange();
 }
 
@@ -160,11 +160,7 @@ void TextureEffectController::CopyMembers(TextureEffectController* pkDest, NiClo
 {
     NiTimeController::CopyMembers(pkDest, kCloning);
     pkDest->m_fStep = m_fStep;
-    for (unsigned int ui = 0; ui < m_kTextures.GetSize(); ++ui)
-    {
-        if (m_kTextures.GetAt(ui))
-            pkDest->m_kTextures.SetAtGrow(ui, m_kTextures.GetAt(ui));
-    }
+    pkDest->m_kTextures.CopyFrom(m_kTextures);
     pkDest->UpdateKeyRange();
 }
 
@@ -174,10 +170,7 @@ void TextureEffectController::SaveBinary(NiStream& kStream)
     NiStreamSaveBinary(kStream, ms_StreamVersion);
     NiStreamSaveBinary(kStream, static_cast<std::uint32_t>(m_uiIndex));
     NiStreamSaveBinary(kStream, m_fStep);
-    unsigned int uiCount = m_kTextures.GetSize();
-    NiStreamSaveBinary(kStream, static_cast<std::uint32_t>(uiCount));
-    for (unsigned int ui = 0; ui < uiCount; ++ui)
-        kStream.SaveLinkID(m_kTextures.GetAt(ui));
+    m_kTextures.SaveBinary(kStream);
 }
 
 void TextureEffectController::LoadBinary(NiStream& kStream)
@@ -189,27 +182,13 @@ void TextureEffectController::LoadBinary(NiStream& kStream)
     NiStreamLoadBinary(kStream, uiIndex);
     m_uiIndex = uiIndex;
     NiStreamLoadBinary(kStream, m_fStep);
-    // The count is checked against the bytes left before the list is sized for it.
-    std::uint32_t uiCount = 0;
-    if (!kStream.ReadCount(uiCount, 4))
-        return;
-    m_kTextures.RemoveAll();
-    m_kTextures.SetSize(uiCount);
-    for (std::uint32_t ui = 0; ui < uiCount; ++ui)
-        kStream.ReadLinkID();
-    m_uiStreamTextureCount = kStream.HasReadFailed() ? 0 : uiCount;
+    m_kTextures.LoadBinary(kStream);
 }
 
 void TextureEffectController::LinkObject(NiStream& kStream)
 {
     NiTimeController::LinkObject(kStream);
-    for (unsigned int ui = 0; ui < m_uiStreamTextureCount; ++ui)
-    {
-        NiTexture* pkTexture = NiDynamicCast(NiTexture, kStream.GetObjectFromLinkID());
-        if (pkTexture)
-            m_kTextures.SetAtGrow(ui, pkTexture);
-    }
-    m_uiStreamTextureCount = 0;
+    m_kTextures.LinkObject(kStream);
     UpdateKeyRange();
 }
 
@@ -217,11 +196,7 @@ bool TextureEffectController::RegisterStreamables(NiStream& kStream)
 {
     if (!NiTimeController::RegisterStreamables(kStream))
         return false;
-    for (unsigned int ui = 0; ui < m_kTextures.GetSize(); ++ui)
-    {
-        if (m_kTextures.GetAt(ui))
-            m_kTextures.GetAt(ui)->RegisterStreamables(kStream);
-    }
+    m_kTextures.RegisterStreamables(kStream);
     return true;
 }
 

@@ -30,7 +30,7 @@ void NiFlipController::UpdateKeyRange()
 
 bool NiFlipController::AttachTexture(NiTexture* pkTexture, unsigned int uiIndex)
 {
-    bool bStored = m_kTextures.SetAtGrow(uiIndex, pkTexture) != ~0u;
+    bool bStored = m_kTextures.SetAt(uiIndex, pkTexture);
     UpdateKeyRange();
     return bStored;
 }
@@ -87,8 +87,7 @@ void NiFlipController::CopyMembers(NiFlipController* pkDest, NiCloningProcess& k
 {
     NiTimeController::CopyMembers(pkDest, kCloning);
     pkDest->m_fSecondsPerFrame = m_fSecondsPerFrame;
-    for (unsigned int ui = 0; ui < m_kTextures.GetSize(); ++ui)
-        pkDest->m_kTextures.SetAtGrow(ui, m_kTextures.GetAt(ui));
+    pkDest->m_kTextures.CopyFrom(m_kTextures);
     pkDest->UpdateKeyRange();
 }
 
@@ -98,9 +97,7 @@ void NiFlipController::SaveBinary(NiStream& kStream)
     NiTimeController::SaveBinary(kStream);
     NiStreamSaveBinary(kStream, m_uiIndex);
     NiStreamSaveBinary(kStream, m_fSecondsPerFrame);
-    NiStreamSaveBinary(kStream, m_kTextures.GetSize());
-    for (unsigned int ui = 0; ui < m_kTextures.GetSize(); ++ui)
-        kStream.SaveLinkID(m_kTextures.GetAt(ui));
+    m_kTextures.SaveBinary(kStream);
 }
 
 void NiFlipController::LoadBinary(NiStream& kStream)
@@ -108,20 +105,13 @@ void NiFlipController::LoadBinary(NiStream& kStream)
     NiTimeController::LoadBinary(kStream);
     NiStreamLoadBinary(kStream, m_uiIndex);
     NiStreamLoadBinary(kStream, m_fSecondsPerFrame);
-    m_uiStreamTextureCount = kStream.ReadLinkIDs();
+    m_kTextures.LoadBinary(kStream);
 }
 
 void NiFlipController::LinkObject(NiStream& kStream)
 {
     NiTimeController::LinkObject(kStream);
-    m_kTextures.RemoveAll();
-    for (unsigned int ui = 0; ui < m_uiStreamTextureCount; ++ui)
-    {
-        NiTexture* pkTexture = NiDynamicCast(NiTexture, kStream.GetObjectFromLinkID());
-        if (pkTexture)
-            m_kTextures.SetAtGrow(ui, pkTexture);
-    }
-    m_uiStreamTextureCount = 0;
+    m_kTextures.LinkObject(kStream);
     UpdateKeyRange();
 }
 
@@ -129,11 +119,7 @@ bool NiFlipController::RegisterStreamables(NiStream& kStream)
 {
     if (!NiTimeController::RegisterStreamables(kStream))
         return false;
-    for (unsigned int ui = 0; ui < m_kTextures.GetSize(); ++ui)
-    {
-        if (m_kTextures.GetAt(ui))
-            m_kTextures.GetAt(ui)->RegisterStreamables(kStream);
-    }
+    m_kTextures.RegisterStreamables(kStream);
     return true;
 }
 
@@ -142,15 +128,5 @@ bool NiFlipController::IsEqual(NiObject* pkObject)
     if (!NiTimeController::IsEqual(pkObject))
         return false;
     auto* pkOther = static_cast<NiFlipController*>(pkObject);
-    if (m_fSecondsPerFrame != pkOther->m_fSecondsPerFrame ||
-        m_kTextures.GetSize() != pkOther->m_kTextures.GetSize())
-        return false;
-    for (unsigned int ui = 0; ui < m_kTextures.GetSize(); ++ui)
-    {
-        NiTexture* pkMine = m_kTextures.GetAt(ui);
-        NiTexture* pkTheirs = pkOther->m_kTextures.GetAt(ui);
-        if (pkMine ? !pkTheirs || !pkMine->IsEqual(pkTheirs) : pkTheirs != nullptr)
-            return false;
-    }
-    return true;
+    return m_fSecondsPerFrame == pkOther->m_fSecondsPerFrame && m_kTextures.IsEqual(pkOther->m_kTextures);
 }

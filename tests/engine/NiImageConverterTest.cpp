@@ -70,6 +70,7 @@ Bytes EncodeJpeg(int iChannels)
     return kBytes;
 }
 
+#if NIENGINE_TEST_JPEG
 // The offset of the frame header's height (big-endian; the width follows) in a JPEG.
 std::size_t JpegSizesOffset(const Bytes& kJpeg)
 {
@@ -91,6 +92,7 @@ Bytes JpegWithSizes(unsigned int uiWidth, unsigned int uiHeight)
     kJpeg[uiOffset + 3] = static_cast<unsigned char>(uiWidth);
     return kJpeg;
 }
+#endif
 
 void Put32(Bytes& kBytes, std::size_t uiOffset, std::uint32_t uiValue)
 {
@@ -315,6 +317,7 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
     kShortMipmaps.resize(128 + 4 * 8 + 2 * 8);
     // Colour-mapped TGA whose map entries are 3 bits wide.
     Bytes kTGA = {0, 1, 1, 0, 0, 2, 0, 3, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+#if NIENGINE_TEST_JPEG
     Bytes kGoodJPEG = EncodeJpeg(3);
     // Cut halfway through the pixel data, which follows the last header (start of scan).
     std::size_t uiJpegCut = 0;
@@ -323,6 +326,7 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
         if (kGoodJPEG[ui] == 0xFF && kGoodJPEG[ui + 1] == 0xDA)
             uiJpegCut = (ui + kGoodJPEG.size()) / 2;
     }
+#endif
     // A JPEG whose first Huffman table claims 510 codes.
     Bytes kJPEG = EncodeJpeg(3);
     for (std::size_t ui = 2; ui + 5 < kJPEG.size(); ++ui)
