@@ -14,6 +14,7 @@ struct z_stream_s;
 namespace korvo
 {
 class CriticalSection;
+class DeflateDecoder;
 class MemoryStream;
 
 // Inflates one deflated archive entry straight from the archive's file handle into a memory stream:
@@ -96,5 +97,11 @@ private:
 
     static void* InvalidHandle() { return reinterpret_cast<void*>(~static_cast<std::uintptr_t>(0)); }
     void BecomeIdle();
+    bool DecodeWhole(MemoryStream* pkOutput);
+    bool Inflate();
+
+    // The whole-buffer decoder tried before the callback inflater, made on first use where the build
+    // has one.
+    DeflateDecoder* m_pDecoder;
 };
 } // namespace korvo

@@ -1,6 +1,9 @@
 // Opens arbitrary bytes from a file as a pack archive and extracts every entry, checking what every
 // extraction promises: a buffer of exactly the declared size plus one, ending in zero, with no more output
-// than declared. The directory alone is fuzzed in memory by fuzz_kvpackfile.
+// than declared. Where the build has the fast decoder, every entry is extracted a second time through
+// zlib's callback inflater alone, and an entry both extract must come out byte for byte the same. The
+// directory alone is fuzzed in memory by fuzz_kvpackfile.
+#include <DeflateDecoder.h>
 #include <KvPackFile.h>
 #include <KvPackFileContent.h>
 #include <MemoryStream.h>
@@ -8,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -32,6 +36,25 @@ void Check(bool bCondition, const char* pcWhat)
         std::abort();
     }
 }
+
+// The entry through zlib's callback inflater alone, compared with what the fast path gave.
+void CompareWithReference(korvo::KvPackFile& kPackFile, const korvo::KvPackFile::Content* pkContent,
+                          const korvo::KvPackFileContent* pkFast)
+{
+    if (!korvo::DeflateDecoder::IsBuiltIn() || pkContent->m_uiMethod != 8)
+        return;
+    korvo::DeflateDecoder::SetEnabled(false);
+    korvo::KvPackFileContent* pkReference = kPackFile.GetContent(pkContent);
+    korvo::DeflateDecoder::SetEnabled(true);
+    // Corrupt data that use a code value the format reserves are refused by zlib alone and decoded by
+    // libdeflate: the one difference there may be, and only in that direction.
+    Check(pkFast || !pkReference, "the fast path refused an entry that zlib extracts");
+    if (pkFast && pkReference)
+        Check(pkFast->GetFileSize() == pkReference->GetFileSize() &&
+                  std::memcmp(pkFast->GetContent(), pkReference->GetContent(), pkFast->GetFileSize()) == 0,
+              "the two inflate paths give different bytes");
+    delete pkReference;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t uiSize)
@@ -52,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
         const korvo::KvPackFile::Content* pkContent = kContents.GetAt(ui);
         Check(pkContent != nullptr, "directory entry missing");
         korvo::KvPackFileContent* pkExtracted = spPackFile->GetContent(pkContent);
+        CompareWithReference(*spPackFile, pkContent, pkExtracted);
         if (!pkExtracted)
             continue;
         const unsigned int uiDeclared = pkContent->m_uiUncompressedSize;

@@ -1,4 +1,5 @@
 #include "support/CapturingLogger.h"
+#include "support/InflatePath.h"
 #include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 #include "support/ZipWriter.h"
@@ -7,6 +8,8 @@
 #include <KvPackFileContent.h>
 #include <StreamingUncompressor.h>
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +80,10 @@ protected:
 
     ScratchFolder m_kFolder;
 };
+
+// Extraction, once through zlib's callback inflater alone and once with the fast decoder in front.
+using KvPackFileExtractionTest = InflatePathTest<KvPackFileTest>;
+ZIVURI_INSTANTIATE_FOR_INFLATE_PATHS(KvPackFileExtractionTest);
 
 // --------------------------------------------------------------------------------- directory
 
@@ -324,7 +332,7 @@ std::vector<BadArchive> BadArchives()
     };
 }
 
-TEST_F(KvPackFileTest, BadArchivesAreRefusedWithTheirMessages)
+TEST_P(KvPackFileExtractionTest, BadArchivesAreRefusedWithTheirMessages)
 {
     for (const BadArchive& kCase : BadArchives())
     {
@@ -352,6 +360,16 @@ TEST_F(KvPackFileTest, BadArchivesAreRefusedWithTheirMessages)
             kExpected.push_back(Error(0, 0, kMessage));
         }
         EXPECT_EQ(GetEntries(), kExpected);
+        if (!spPackFile)
+            continue;
+        const std::string kData[] = {TEXT, Repeat(TEXT, 3), TEXT};
+        ASSERT_EQ(spPackFile->GetContents().GetSize(), 3u);
+        for (unsigned int ui = 0; ui < 3; ++ui)
+        {
+            KvPackFileContent* pkContent = spPackFile->GetContent(spPackFile->GetContents().GetAt(ui));
+            ASSERT_NE(pkContent, nullptr);
+            EXPECT_EQ(Extracted(pkContent), kData[ui] + std::string(1, '\0'));
+        }
     }
 }
 
@@ -372,7 +390,7 @@ TEST_F(KvPackFileTest, StoredEntryExtractsToBufferEndingInZero)
     EXPECT_TRUE(GetEntries().empty());
 }
 
-TEST_F(KvPackFileTest, EntriesOfEverySizeExtractByteExact)
+TEST_P(KvPackFileExtractionTest, EntriesOfEverySizeExtractByteExact)
 {
     const std::vector<std::string> kData = {
         "",
@@ -414,7 +432,7 @@ struct BadEntry
     bool bExtracts = false;
 };
 
-TEST_F(KvPackFileTest, BadEntriesFailToExtractWithTheirMessages)
+TEST_P(KvPackFileExtractionTest, BadEntriesFailToExtractWithTheirMessages)
 {
     const std::string kPayload = Repeat(TEXT, 20);
     const std::string kDeflated = ZipWriter::Deflate(kPayload);
@@ -507,7 +525,7 @@ TEST_F(KvPackFileTest, BadEntriesFailToExtractWithTheirMessages)
     }
 }
 
-TEST_F(KvPackFileTest, ShortDeflatedEntryIsAcceptedWithZeroedTail)
+TEST_P(KvPackFileExtractionTest, ShortDeflatedEntryIsAcceptedWithZeroedTail)
 {
     const std::string kPayload = Repeat(TEXT, 20);
     const std::string kDeflated = ZipWriter::Deflate(kPayload);
@@ -566,7 +584,7 @@ TEST_F(KvPackFileTest, ClosedArchiveYieldsNoContent)
 
 // Archives made by Debian's zip tool: extra fields that differ between local and central headers,
 // folder entries, stored and deflated entries.
-TEST_F(KvPackFileTest, ReadsArchivesMadeByTheZipTool)
+TEST_P(KvPackFileExtractionTest, ReadsArchivesMadeByTheZipTool)
 {
     ZIVURI_SKIP_UNLESS_POSIX("the zip tool is run through a POSIX shell");
     const std::vector<std::pair<std::string, std::string>> kFiles = {
@@ -614,7 +632,7 @@ TEST_F(KvPackFileTest, ReadsArchivesMadeByTheZipTool)
 
 // Many threads extracting from one archive at once; each result byte-exact. A pooled uncompressor handed
 // to two callers would refuse the second Uncompress and make an extraction fail.
-TEST_F(KvPackFileTest, ThreadsExtractFromOneArchiveAtOnce)
+TEST_P(KvPackFileExtractionTest, ThreadsExtractFromOneArchiveAtOnce)
 {
     std::vector<std::string> kData;
     ZipWriter kZip;
@@ -658,5 +676,127 @@ TEST_F(KvPackFileTest, ThreadsExtractFromOneArchiveAtOnce)
         kThread.join();
     EXPECT_EQ(uiFailures.load(), 0u);
     EXPECT_TRUE(GetEntries().empty());
+}
+
+// Raw deflate data as zlib's compressor makes them with the given level and strategy; a full flush
+// halfway adds an empty stored block between two halves.
+std::string DeflateWith(const std::string& kData, int iLevel, int iStrategy, bool bFlushHalfway)
+{
+    z_stream kStream{};
+    deflateInit2(&kStream, iLevel, Z_DEFLATED, -MAX_WBITS, 8, iStrategy);
+    std::string kOut(deflateBound(&kStream, static_cast<uLong>(kData.size())) + 64, '\0');
+    kStream.next_out = reinterpret_cast<Bytef*>(kOut.data());
+    kStream.avail_out = static_cast<uInt>(kOut.size());
+    kStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(kData.data()));
+    const auto uiFirst = static_cast<uInt>(bFlushHalfway ? kData.size() / 2 : 0);
+    kStream.avail_in = uiFirst;
+    if (bFlushHalfway)
+        deflate(&kStream, Z_FULL_FLUSH);
+    kStream.avail_in = static_cast<uInt>(kData.size()) - uiFirst;
+    deflate(&kStream, Z_FINISH);
+    kOut.resize(kStream.total_out);
+    deflateEnd(&kStream);
+    return kOut;
+}
+
+struct Outcome
+{
+    bool bExtracted = false;
+    std::string kBytes;
+    std::vector<LogEntry> kMessages;
+};
+
+// Every shape of deflate data zlib's compressor makes, then the same data cut short, followed by other
+// bytes, and with single bits flipped: each entry gives the same bytes or the same failure messages on both
+// paths. The one difference allowed: the format reserves some code values (length codes 286 and 287,
+// distance codes 30 and 31, a repeat past the end of the code lengths); zlib refuses data that use them
+// and libdeflate decodes them, so a corrupt entry that zlib refuses for them may extract on the fast path.
+TEST_F(KvPackFileTest, BothInflatePathsGiveTheSameResults)
+{
+    if (!DeflateDecoder::IsBuiltIn())
+        GTEST_SKIP() << "this build inflates with zlib alone";
+    const std::string kText = Repeat(TEXT, 30) + RandomBytes(3000, 9) + Repeat("abcabcabd", 500);
+    std::vector<std::string> kStreams;
+    for (int iLevel = 0; iLevel <= 9; ++iLevel)
+    {
+        for (int iStrategy : {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED})
+            kStreams.push_back(DeflateWith(kText, iLevel, iStrategy, iLevel % 2 == 1));
+    }
+    const std::string kTypical = DeflateWith(kText, 6, Z_DEFAULT_STRATEGY, false);
+    std::vector<std::string> kDamaged;
+    for (std::size_t uiEighths = 0; uiEighths < 8; ++uiEighths)
+        kDamaged.push_back(kTypical.substr(0, std::max<std::size_t>(1, kTypical.size() * uiEighths / 8)));
+    kDamaged.push_back(kTypical + "bytes after the end");
+    std::mt19937 kRandom(17);
+    for (int i = 0; i < 400; ++i)
+    {
+        std::string kStream = kStreams[kRandom() % kStreams.size()];
+        kStream[kRandom() % kStream.size()] ^= static_cast<char>(1 << (kRandom() % 8));
+        kDamaged.push_back(kStream);
+    }
+
+    ZipWriter kZip;
+    std::vector<std::string> kAll = kStreams;
+    kAll.insert(kAll.end(), kDamaged.begin(), kDamaged.end());
+    for (std::size_t ui = 0; ui < kAll.size(); ++ui)
+    {
+        ZipEntry& kEntry = kZip.AddStored("entry" + std::to_string(ui), kText);
+        kEntry.usMethod = 8;
+        kEntry.RawData = kAll[ui];
+    }
+    ZipEntry& kEmpty = kZip.AddStored("empty", "");
+    kEmpty.usMethod = 8;
+    kEmpty.RawData = DeflateWith("", 6, Z_DEFAULT_STRATEGY, false);
+    const std::string kPath = WriteArchive(kZip.Build());
+    NiPointer<KvPackFile> spPackFile = Open(kPath);
+    ASSERT_TRUE(spPackFile);
+    const NiTArray<KvPackFile::Content*>& kContents = spPackFile->GetContents();
+
+    const auto ExtractAll = [&](InflatePath ePath)
+    {
+        ScopedInflatePath kPath(ePath);
+        std::vector<Outcome> kOutcomes;
+        for (unsigned int ui = 0; ui < kContents.GetSize(); ++ui)
+        {
+            GetLogger().Clear();
+            Outcome kOutcome;
+            if (KvPackFileContent* pkContent = spPackFile->GetContent(kContents.GetAt(ui)))
+            {
+                kOutcome.bExtracted = true;
+                kOutcome.kBytes = Extracted(pkContent);
+            }
+            kOutcome.kMessages = GetEntries();
+            kOutcomes.push_back(kOutcome);
+        }
+        return kOutcomes;
+    };
+    const std::vector<Outcome> kReference = ExtractAll(InflatePath::Zlib);
+    const std::vector<Outcome> kFast = ExtractAll(InflatePath::Fast);
+    ASSERT_EQ(kFast.size(), kReference.size());
+    const std::set<std::string> kReserved = {
+        "Error while decompressing data: invalid literal/length code\n",
+        "Error while decompressing data: invalid distance code\n",
+        "Error while decompressing data: invalid bit length repeat\n",
+    };
+    unsigned int uiFailures = 0;
+    for (std::size_t ui = 0; ui < kReference.size(); ++ui)
+    {
+        SCOPED_TRACE(ui);
+        const Outcome& kZlib = kReference[ui];
+        const Outcome& kOther = kFast[ui];
+        if (ui < kStreams.size() || ui == kReference.size() - 1)
+        {
+            EXPECT_TRUE(kZlib.bExtracted);
+        }
+        uiFailures += kZlib.bExtracted ? 0 : 1;
+        if (!kZlib.bExtracted && kOther.bExtracted && !kZlib.kMessages.empty() &&
+            kReserved.count(kZlib.kMessages.front().kText))
+            continue;
+        EXPECT_EQ(kOther.bExtracted, kZlib.bExtracted);
+        EXPECT_EQ(kOther.kBytes, kZlib.kBytes);
+        EXPECT_EQ(kOther.kMessages, kZlib.kMessages);
+    }
+    // The damaged data exercise the fallback: many of them fail.
+    EXPECT_GE(uiFailures, kDamaged.size() / 8);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/CapturingLogger.h"
+#include "support/InflatePath.h"
 #include "support/ScratchFolder.h"
 #include "support/ZipWriter.h"
 
@@ -7,6 +8,7 @@
 #include <platform/File.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <cstring>
@@ -24,6 +26,11 @@ public:
     static unsigned int ReadBufferSize(const StreamingUncompressor& kUncompressor)
     {
         return kUncompressor.m_uiReadBufferSize;
+    }
+    // The callback inflater leaves its input position in the zlib stream record, which starts out empty.
+    static bool InflaterRan(const StreamingUncompressor& kUncompressor)
+    {
+        return kUncompressor.m_pZStream && kUncompressor.m_pZStream->next_in != nullptr;
     }
 };
 } // namespace korvo
@@ -74,6 +81,10 @@ protected:
     ScratchFolder m_kFolder;
     platform::FileHandle m_hFile = platform::INVALID_FILE_HANDLE;
 };
+
+// Inflation, once through zlib's callback inflater alone and once with the fast decoder in front.
+using StreamingUncompressorPathTest = InflatePathTest<StreamingUncompressorTest>;
+ZIVURI_INSTANTIATE_FOR_INFLATE_PATHS(StreamingUncompressorPathTest);
 
 TEST_F(StreamingUncompressorTest, BucketsAndReadBufferSizes)
 {
@@ -164,7 +175,7 @@ TEST_F(StreamingUncompressorTest, ShutdownOfEmptyPoolsCountsZero)
                                      Info(0, 0, "\t0\n"), Info(0, 0, "\t0\n")}));
 }
 
-TEST_F(StreamingUncompressorTest, InflatesIntoTheStreamAndKeepsItsBuffers)
+TEST_P(StreamingUncompressorPathTest, InflatesIntoTheStreamAndKeepsItsBuffers)
 {
     const std::string kText = Text(20000);
     const std::string kCompressed = ZipWriter::Deflate(kText);
@@ -180,11 +191,13 @@ TEST_F(StreamingUncompressorTest, InflatesIntoTheStreamAndKeepsItsBuffers)
         EXPECT_EQ(spUncompressor->GetWritten(), kText.size());
         EXPECT_EQ(std::string(spOutput->GetBuffer(), spOutput->GetSize()), kText);
         EXPECT_EQ(Access::ReadBufferSize(*spUncompressor), StreamingUncompressor::GetAllocSize(uiCompressed));
+        // Data the fast decoder takes never reach the callback inflater.
+        EXPECT_EQ(Access::InflaterRan(*spUncompressor), GetParam() == InflatePath::Zlib);
     }
     EXPECT_TRUE(GetEntries().empty());
 }
 
-TEST_F(StreamingUncompressorTest, ShortOutputIsAcceptedAndTheRestZeroed)
+TEST_P(StreamingUncompressorPathTest, ShortOutputIsAcceptedAndTheRestZeroed)
 {
     const std::string kText = Text(3000);
     const std::string kCompressed = ZipWriter::Deflate(kText);
@@ -198,7 +211,7 @@ TEST_F(StreamingUncompressorTest, ShortOutputIsAcceptedAndTheRestZeroed)
     EXPECT_EQ(std::string(spOutput->GetBuffer(), 4000), kText + std::string(1000, '\0'));
 }
 
-TEST_F(StreamingUncompressorTest, OutputLongerThanTheStreamFails)
+TEST_P(StreamingUncompressorPathTest, OutputLongerThanTheStreamFails)
 {
     const std::string kText = Text(3000);
     const std::string kCompressed = ZipWriter::Deflate(kText);
@@ -219,7 +232,7 @@ TEST_F(StreamingUncompressorTest, OutputLongerThanTheStreamFails)
     EXPECT_TRUE(GetEntries().empty());
 }
 
-TEST_F(StreamingUncompressorTest, CorruptAndTruncatedDataFail)
+TEST_P(StreamingUncompressorPathTest, CorruptAndTruncatedDataFail)
 {
     const std::string kCompressed = ZipWriter::Deflate(Text(3000));
     const unsigned int uiOffset = WriteCompressed(kCompressed);
@@ -241,7 +254,7 @@ TEST_F(StreamingUncompressorTest, CorruptAndTruncatedDataFail)
 }
 
 // Many threads taking uncompressors and inflating at once: no uncompressor is ever held by two of them.
-TEST_F(StreamingUncompressorTest, ConcurrentCallersGetDistinctUncompressors)
+TEST_P(StreamingUncompressorPathTest, ConcurrentCallersGetDistinctUncompressors)
 {
     const std::string kText = Text(5000);
     const std::string kCompressed = ZipWriter::Deflate(kText);

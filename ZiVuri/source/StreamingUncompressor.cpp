@@ -2,6 +2,7 @@
 
 #include "CriticalSection.h"
 #include "CriticalSectionLock.h"
+#include "DeflateDecoder.h"
 #include "Logger.h"
 #include "MemoryStream.h"
 #include "OverlappedEvent.h"
@@ -34,7 +35,8 @@ CriticalSection StreamingUncompressor::ms_PoolLock;
 
 StreamingUncompressor::StreamingUncompressor()
     : m_hFile(InvalidHandle()), m_uiReadSize(0), m_uiReadPos(0), m_pReadBuffer(nullptr),
-      m_uiReadBufferSize(0), m_uiWritten(0), m_pZStream(nullptr), m_pWindow(nullptr), m_Overlapped{}
+      m_uiReadBufferSize(0), m_uiWritten(0), m_pZStream(nullptr), m_pWindow(nullptr), m_Overlapped{},
+      m_pDecoder(nullptr)
 {
 }
 
@@ -44,6 +46,7 @@ StreamingUncompressor::~StreamingUncompressor()
     DestroyOverlapped();
     FreeReadBuffer();
     m_spOutput = nullptr;
+    delete m_pDecoder;
 }
 
 NiPointer<StreamingUncompressor> StreamingUncompressor::GetUncompressor(unsigned int uiCompressedSize)
@@ -137,6 +140,49 @@ bool StreamingUncompressor::Uncompress(void* pvFileHandle, unsigned int uiOffset
         return false;
     }
 
+    if (!DecodeWhole(pkOutput))
+    {
+        // The callback inflater starts over from the first byte and reports whatever went wrong.
+        m_uiReadPos = 0;
+        m_uiWritten = 0;
+        if (!Inflate())
+        {
+            BecomeIdle();
+            return false;
+        }
+    }
+
+    // A short entry is accepted, but the bytes it left untouched must not show old heap contents.
+    if (m_uiWritten < pkOutput->GetSize())
+        std::memset(pkOutput->GetBuffer() + m_uiWritten, 0, pkOutput->GetSize() - m_uiWritten);
+    BecomeIdle();
+    return true;
+}
+
+bool StreamingUncompressor::DecodeWhole(MemoryStream* pkOutput)
+{
+    if (!DeflateDecoder::IsEnabled())
+        return false;
+    if (!m_pDecoder)
+    {
+        m_pDecoder = DeflateDecoder::Create();
+        if (!m_pDecoder)
+            return false;
+    }
+    // The one read, waited for as the inflater's first input call waits for it.
+    unsigned char* pucInput = nullptr;
+    const unsigned int uiArrived = Read(&pucInput);
+    unsigned int uiWritten = 0;
+    if (uiArrived == 0 ||
+        !m_pDecoder->Decode(pucInput, uiArrived, reinterpret_cast<unsigned char*>(pkOutput->GetBuffer()),
+                            pkOutput->GetSize(), uiWritten))
+        return false;
+    m_uiWritten = uiWritten;
+    return true;
+}
+
+bool StreamingUncompressor::Inflate()
+{
     m_pZStream->next_in = nullptr;
     m_pZStream->avail_in = 0;
     m_pZStream->total_in = 0;
@@ -148,14 +194,8 @@ bool StreamingUncompressor::Uncompress(void* pvFileHandle, unsigned int uiOffset
     {
         Logger::LogError(0, 0, "Error while decompressing data: %s\n",
                          m_pZStream->msg ? m_pZStream->msg : "<none>");
-        BecomeIdle();
         return false;
     }
-
-    // A short entry is accepted, but the bytes it left untouched must not show old heap contents.
-    if (m_uiWritten < pkOutput->GetSize())
-        std::memset(pkOutput->GetBuffer() + m_uiWritten, 0, pkOutput->GetSize() - m_uiWritten);
-    BecomeIdle();
     return true;
 }
 
