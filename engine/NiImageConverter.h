@@ -4,6 +4,8 @@
 #include "NiPixelData.h"
 #include "NiRefObject.h"
 
+class NiFile;
+
 #include <cstddef>
 
 NiSmartPointer(NiImageConverter);
@@ -48,7 +50,15 @@ protected:
         ;
 
 private:
+    struct DDSLayout;
+    static bool ReadDDSHeader(const unsigned char* pucHeader, std::size_t uiFileSize, const char* pcName,
+                              DDSLayout& kLayout);
+    static NiPixelData* CreateDDSImage(const DDSLayout& kLayout, const char* pcName);
+    static void ConvertDDSPixels(const DDSLayout& kLayout, const unsigned char* pucSource,
+                                 NiPixelData* pkImage);
     NiPixelData* ReadDDS(const unsigned char* pucData, std::size_t uiSize, const char* pcName);
+    NiPixelData* ReadDDSFile(NiFile& kFile, const unsigned char* pucHeader, std::size_t uiSize,
+                             const char* pcName);
     NiPixelData* ReadWithStb(const unsigned char* pucData, std::size_t uiSize, const char* pcName);
     NiPixelData* ReadJpeg(const unsigned char* pucData, std::size_t uiSize, const char* pcName);
     // Sizes from a header within the limits and within what the file can hold; reports otherwise.

@@ -193,20 +193,36 @@ NiPixelData* NiImageConverter::ReadImageFile(const char* pcFilename, NiPixelData
         Report(pcFilename, "file of %u bytes is empty or too large", static_cast<unsigned int>(uiSize));
         return nullptr;
     }
-    std::unique_ptr<unsigned char[]> spBytes(new (std::nothrow) unsigned char[uiSize]);
-    if (!spBytes)
-    {
-        Report(pcFilename, "out of memory");
-        return nullptr;
-    }
-    if (spFile->Read(spBytes.get(), static_cast<unsigned int>(uiSize)) != uiSize)
+    unsigned char aucHeader[DDS_HEADER_END];
+    const std::size_t uiHeader = uiSize < sizeof(aucHeader) ? uiSize : sizeof(aucHeader);
+    if (spFile->Read(aucHeader, static_cast<unsigned int>(uiHeader)) != uiHeader)
     {
         Report(pcFilename, "read error");
         return nullptr;
     }
-    spFile.reset();
-
-    NiPixelData* pkImage = ReadImage(spBytes.get(), uiSize, pcFilename);
+    NiPixelData* pkImage = nullptr;
+    if (uiHeader >= 4 && std::memcmp(aucHeader, "DDS ", 4) == 0)
+    {
+        pkImage = ReadDDSFile(*spFile, aucHeader, uiSize, pcFilename);
+    }
+    else
+    {
+        std::unique_ptr<unsigned char[]> spBytes(new (std::nothrow) unsigned char[uiSize]);
+        if (!spBytes)
+        {
+            Report(pcFilename, "out of memory");
+            return nullptr;
+        }
+        std::memcpy(spBytes.get(), aucHeader, uiHeader);
+        const std::size_t uiRest = uiSize - uiHeader;
+        if (spFile->Read(spBytes.get() + uiHeader, static_cast<unsigned int>(uiRest)) != uiRest)
+        {
+            Report(pcFilename, "read error");
+            return nullptr;
+        }
+        spFile.reset();
+        pkImage = ReadImage(spBytes.get(), uiSize, pcFilename);
+    }
     if (!pkImage || !pkOptDest)
         return pkImage;
     if (pkOptDest->GetPixelFormat() != pkImage->GetPixelFormat() ||
@@ -239,79 +255,94 @@ NiPixelData* NiImageConverter::ReadImage(const unsigned char* pucData, std::size
     return ReadWithStb(pucData, uiSize, pcName);
 }
 
-NiPixelData* NiImageConverter::ReadDDS(const unsigned char* pucData, std::size_t uiSize, const char* pcName)
+// What a DDS header says: the image's sizes and levels, the format they are kept in, and how the file's
+// pixels become that format (bytes per pixel and channel shifts of an uncompressed file; 0 when its
+// blocks are kept as they are).
+struct NiImageConverter::DDSLayout
 {
-    if (uiSize < DDS_HEADER_END)
+    std::uint32_t m_uiWidth = 0;
+    std::uint32_t m_uiHeight = 0;
+    std::uint32_t m_uiLevels = 1;
+    NiPixelFormat m_kFormat;
+    unsigned int m_uiFileBytesPerPixel = 0;
+    int m_aiShift[4] = {-1, -1, -1, -1};
+};
+
+bool NiImageConverter::ReadDDSHeader(const unsigned char* pucHeader, std::size_t uiFileSize,
+                                     const char* pcName, DDSLayout& kLayout)
+{
+    if (uiFileSize < DDS_HEADER_END)
     {
         Report(pcName, "truncated DDS header");
-        return nullptr;
+        return false;
     }
-    if (ReadU32(pucData + DDS_SIZE) != 124 || ReadU32(pucData + DDS_PF_SIZE) != 32)
+    if (ReadU32(pucHeader + DDS_SIZE) != 124 || ReadU32(pucHeader + DDS_PF_SIZE) != 32)
     {
         Report(pcName, "bad DDS header");
-        return nullptr;
+        return false;
     }
-    std::uint32_t uiWidth = ReadU32(pucData + DDS_WIDTH);
-    std::uint32_t uiHeight = ReadU32(pucData + DDS_HEIGHT);
+    std::uint32_t uiWidth = ReadU32(pucHeader + DDS_WIDTH);
+    std::uint32_t uiHeight = ReadU32(pucHeader + DDS_HEIGHT);
     if (!SidesInRange(uiWidth, uiHeight))
     {
         Report(pcName, "image of %ux%u pixels is out of range", uiWidth, uiHeight);
-        return nullptr;
+        return false;
     }
-    if ((ReadU32(pucData + DDS_CAPS2) & (DDSCAPS2_CUBEMAP | DDSCAPS2_VOLUME)) ||
-        ReadU32(pucData + DDS_DEPTH) > 1)
+    if ((ReadU32(pucHeader + DDS_CAPS2) & (DDSCAPS2_CUBEMAP | DDSCAPS2_VOLUME)) ||
+        ReadU32(pucHeader + DDS_DEPTH) > 1)
     {
         Report(pcName, "cube and volume DDS files are not supported");
-        return nullptr;
+        return false;
     }
     std::uint32_t uiLevels = 1;
-    if ((ReadU32(pucData + DDS_FLAGS) & DDSD_MIPMAPCOUNT) && ReadU32(pucData + DDS_MIPMAPCOUNT) > 0)
-        uiLevels = ReadU32(pucData + DDS_MIPMAPCOUNT);
+    if ((ReadU32(pucHeader + DDS_FLAGS) & DDSD_MIPMAPCOUNT) && ReadU32(pucHeader + DDS_MIPMAPCOUNT) > 0)
+        uiLevels = ReadU32(pucHeader + DDS_MIPMAPCOUNT);
     if (uiLevels > NiPixelData::ComputeFullMipmapLevels(uiWidth, uiHeight))
     {
         Report(pcName, "DDS mipmap count %u does not fit %ux%u pixels", uiLevels, uiWidth, uiHeight);
-        return nullptr;
+        return false;
     }
+    kLayout.m_uiWidth = uiWidth;
+    kLayout.m_uiHeight = uiHeight;
+    kLayout.m_uiLevels = uiLevels;
 
-    std::uint32_t uiPixelFlags = ReadU32(pucData + DDS_PF_FLAGS);
-    std::uint32_t uiFourCC = ReadU32(pucData + DDS_PF_FOURCC);
-    std::uint32_t uiBits = ReadU32(pucData + DDS_PF_BITCOUNT);
-    NiPixelFormat kFileFormat;
-    unsigned int uiFileBytesPerPixel = 0;
-    int aiShift[4] = {-1, -1, -1, -1};
+    std::uint32_t uiPixelFlags = ReadU32(pucHeader + DDS_PF_FLAGS);
+    std::uint32_t uiFourCC = ReadU32(pucHeader + DDS_PF_FOURCC);
+    std::uint32_t uiBits = ReadU32(pucHeader + DDS_PF_BITCOUNT);
+    int* aiShift = kLayout.m_aiShift;
     if (uiPixelFlags & DDPF_FOURCC)
     {
         if (uiFourCC == FOURCC_DXT1)
-            kFileFormat = NiPixelFormat::DXT1;
+            kLayout.m_kFormat = NiPixelFormat::DXT1;
         else if (uiFourCC == FOURCC_DXT5)
-            kFileFormat = NiPixelFormat::DXT5;
+            kLayout.m_kFormat = NiPixelFormat::DXT5;
         else
         {
             Report(pcName, "unsupported DDS pixel format");
-            return nullptr;
+            return false;
         }
     }
     else if ((uiPixelFlags & DDPF_RGB) && (uiBits == 24 || uiBits == 32))
     {
         for (int iChannel = 0; iChannel < 3; ++iChannel)
-            aiShift[iChannel] = ChannelShift(ReadU32(pucData + DDS_PF_RMASK + 4 * iChannel));
+            aiShift[iChannel] = ChannelShift(ReadU32(pucHeader + DDS_PF_RMASK + 4 * iChannel));
         bool bAlpha = uiBits == 32 && (uiPixelFlags & DDPF_ALPHAPIXELS);
         if (bAlpha)
-            aiShift[3] = ChannelShift(ReadU32(pucData + DDS_PF_AMASK));
+            aiShift[3] = ChannelShift(ReadU32(pucHeader + DDS_PF_AMASK));
         if (aiShift[0] < 0 || aiShift[1] < 0 || aiShift[2] < 0 || (bAlpha && aiShift[3] < 0) ||
             aiShift[0] >= static_cast<int>(uiBits) || aiShift[1] >= static_cast<int>(uiBits) ||
             aiShift[2] >= static_cast<int>(uiBits) || aiShift[3] >= static_cast<int>(uiBits))
         {
             Report(pcName, "unsupported DDS pixel format");
-            return nullptr;
+            return false;
         }
-        uiFileBytesPerPixel = uiBits / 8;
-        kFileFormat = bAlpha ? NiPixelFormat::RGBA32 : NiPixelFormat::RGB24;
+        kLayout.m_uiFileBytesPerPixel = uiBits / 8;
+        kLayout.m_kFormat = bAlpha ? NiPixelFormat::RGBA32 : NiPixelFormat::RGB24;
     }
     else
     {
         Report(pcName, "unsupported DDS pixel format");
-        return nullptr;
+        return false;
     }
 
     // The file must hold every level before anything is allocated.
@@ -320,47 +351,101 @@ NiPixelData* NiImageConverter::ReadDDS(const unsigned char* pucData, std::size_t
     {
         std::uint32_t uiW = uiWidth >> ui ? uiWidth >> ui : 1;
         std::uint32_t uiH = uiHeight >> ui ? uiHeight >> ui : 1;
-        uiNeeded += uiFileBytesPerPixel ? static_cast<std::size_t>(uiW) * uiH * uiFileBytesPerPixel
-                                        : NiPixelData::ComputeLevelBytes(uiW, uiH, kFileFormat);
+        uiNeeded += kLayout.m_uiFileBytesPerPixel
+                        ? static_cast<std::size_t>(uiW) * uiH * kLayout.m_uiFileBytesPerPixel
+                        : NiPixelData::ComputeLevelBytes(uiW, uiH, kLayout.m_kFormat);
     }
-    if (uiSize - DDS_HEADER_END < uiNeeded)
+    if (uiFileSize - DDS_HEADER_END < uiNeeded)
     {
         // Both counts are below MAX_FILE_SIZE and MAX_PIXELS x 4 x 4/3, so they fit the message's width.
         Report(pcName, "DDS data of %u bytes is shorter than its sizes and mipmaps need (%u)",
-               static_cast<unsigned int>(uiSize - DDS_HEADER_END), static_cast<unsigned int>(uiNeeded));
-        return nullptr;
+               static_cast<unsigned int>(uiFileSize - DDS_HEADER_END), static_cast<unsigned int>(uiNeeded));
+        return false;
     }
+    return true;
+}
 
-    NiPixelData* pkImage = new (std::nothrow) NiPixelData(uiWidth, uiHeight, kFileFormat, uiLevels);
+NiPixelData* NiImageConverter::CreateDDSImage(const DDSLayout& kLayout, const char* pcName)
+{
+    NiPixelData* pkImage = new (std::nothrow)
+        NiPixelData(kLayout.m_uiWidth, kLayout.m_uiHeight, kLayout.m_kFormat, kLayout.m_uiLevels);
     if (!pkImage || !pkImage->GetPixels())
     {
         Drop(pkImage);
         Report(pcName, "out of memory");
         return nullptr;
     }
-    const unsigned char* pucSource = pucData + DDS_HEADER_END;
-    if (!uiFileBytesPerPixel)
+    return pkImage;
+}
+
+void NiImageConverter::ConvertDDSPixels(const DDSLayout& kLayout, const unsigned char* pucSource,
+                                        NiPixelData* pkImage)
+{
+    const unsigned int uiFileBytes = kLayout.m_uiFileBytesPerPixel;
+    const unsigned int uiChannels = kLayout.m_kFormat.GetBitsPerPixel() / 8;
+    for (std::uint32_t uiLevel = 0; uiLevel < kLayout.m_uiLevels; ++uiLevel)
     {
-        std::memcpy(pkImage->GetPixels(), pucSource, pkImage->GetTotalSizeInBytes());
-    }
-    else
-    {
-        unsigned int uiChannels = kFileFormat.GetBitsPerPixel() / 8;
-        for (std::uint32_t uiLevel = 0; uiLevel < uiLevels; ++uiLevel)
+        unsigned char* pucTarget = pkImage->GetPixels(uiLevel);
+        std::size_t uiPixels =
+            static_cast<std::size_t>(pkImage->GetWidth(uiLevel)) * pkImage->GetHeight(uiLevel);
+        for (std::size_t uiPixel = 0; uiPixel < uiPixels; ++uiPixel, pucSource += uiFileBytes)
         {
-            unsigned char* pucTarget = pkImage->GetPixels(uiLevel);
-            std::size_t uiPixels =
-                static_cast<std::size_t>(pkImage->GetWidth(uiLevel)) * pkImage->GetHeight(uiLevel);
-            for (std::size_t uiPixel = 0; uiPixel < uiPixels; ++uiPixel, pucSource += uiFileBytesPerPixel)
-            {
-                std::uint32_t uiValue =
-                    pucSource[0] | (pucSource[1] << 8) | (pucSource[2] << 16) |
-                    (uiFileBytesPerPixel == 4 ? static_cast<std::uint32_t>(pucSource[3]) << 24 : 0u);
-                for (unsigned int uiChannel = 0; uiChannel < uiChannels; ++uiChannel)
-                    *pucTarget++ = static_cast<unsigned char>(uiValue >> aiShift[uiChannel]);
-            }
+            std::uint32_t uiValue = pucSource[0] | (pucSource[1] << 8) | (pucSource[2] << 16) |
+                                    (uiFileBytes == 4 ? static_cast<std::uint32_t>(pucSource[3]) << 24 : 0u);
+            for (unsigned int uiChannel = 0; uiChannel < uiChannels; ++uiChannel)
+                *pucTarget++ = static_cast<unsigned char>(uiValue >> kLayout.m_aiShift[uiChannel]);
         }
     }
+}
+
+NiPixelData* NiImageConverter::ReadDDS(const unsigned char* pucData, std::size_t uiSize, const char* pcName)
+{
+    DDSLayout kLayout;
+    if (!ReadDDSHeader(pucData, uiSize, pcName, kLayout))
+        return nullptr;
+    NiPixelData* pkImage = CreateDDSImage(kLayout, pcName);
+    if (!pkImage)
+        return nullptr;
+    if (kLayout.m_uiFileBytesPerPixel)
+        ConvertDDSPixels(kLayout, pucData + DDS_HEADER_END, pkImage);
+    else
+        std::memcpy(pkImage->GetPixels(), pucData + DDS_HEADER_END, pkImage->GetTotalSizeInBytes());
+    return pkImage;
+}
+
+// Compressed levels are kept as the file holds them: they go from the file straight into the pixel data.
+NiPixelData* NiImageConverter::ReadDDSFile(NiFile& kFile, const unsigned char* pucHeader, std::size_t uiSize,
+                                           const char* pcName)
+{
+    DDSLayout kLayout;
+    if (!ReadDDSHeader(pucHeader, uiSize, pcName, kLayout))
+        return nullptr;
+    NiPixelData* pkImage = CreateDDSImage(kLayout, pcName);
+    if (!pkImage)
+        return nullptr;
+    std::size_t uiBytes =
+        kLayout.m_uiFileBytesPerPixel ? uiSize - DDS_HEADER_END : pkImage->GetTotalSizeInBytes();
+    std::unique_ptr<unsigned char[]> spConverted;
+    unsigned char* pucTarget = pkImage->GetPixels();
+    if (kLayout.m_uiFileBytesPerPixel)
+    {
+        spConverted.reset(new (std::nothrow) unsigned char[uiBytes]);
+        pucTarget = spConverted.get();
+        if (!pucTarget)
+        {
+            Drop(pkImage);
+            Report(pcName, "out of memory");
+            return nullptr;
+        }
+    }
+    if (kFile.Read(pucTarget, static_cast<unsigned int>(uiBytes)) != uiBytes)
+    {
+        Drop(pkImage);
+        Report(pcName, "read error");
+        return nullptr;
+    }
+    if (spConverted)
+        ConvertDDSPixels(kLayout, spConverted.get(), pkImage);
     return pkImage;
 }
 

@@ -4,6 +4,7 @@
 #include "NiStream.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -24,7 +25,7 @@ NiPixelData::~NiPixelData()
 
 void NiPixelData::Release()
 {
-    delete[] m_pucPixels;
+    std::free(m_pucPixels);
     delete[] m_puiOffsets;
     m_pucPixels = nullptr;
     m_puiOffsets = nullptr;
@@ -79,7 +80,8 @@ bool NiPixelData::Allocate(unsigned int uiWidth, unsigned int uiHeight, const Ni
         unsigned int uiLevelHeight = uiHeight >> ui ? uiHeight >> ui : 1;
         uiTotal += ComputeLevelBytes(uiLevelWidth, uiLevelHeight, kFormat);
     }
-    m_pucPixels = new (std::nothrow) unsigned char[uiTotal]();
+    // Zeroed by calloc: fresh pages of a large image come zeroed from the system, with no pass over them.
+    m_pucPixels = static_cast<unsigned char*>(std::calloc(uiTotal, 1));
     if (!m_pucPixels)
     {
         Release();
