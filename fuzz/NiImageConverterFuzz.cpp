@@ -1,5 +1,5 @@
-// Reads arbitrary bytes as an image file (DDS by our reader, PNG, TGA, BMP and JPEG by stb). Any input
-// gives null or pixel data within the size limits whose levels are all readable.
+// Reads arbitrary bytes as an image file (DDS by our reader, PNG, TGA and BMP by stb, JPEG by
+// libjpeg-turbo). Any input gives null or pixel data within the size limits whose levels are all readable.
 #include <NiImageConverter.h>
 #include <NiLogger.h>
 
