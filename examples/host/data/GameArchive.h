@@ -5,9 +5,9 @@
 #include <vector>
 
 // Writes a small pack archive (a ZIP file) from texts held in memory, entries stored or deflated with zlib.
-// Just enough for the demo to make its own game data; games ship archives made with any ZIP tool that
-// writes the sizes into the local headers.
-class DemoArchive
+// Just enough to make the sample game's archives at build time; games ship archives made with any ZIP tool
+// that writes the sizes into the local headers.
+class GameArchive
 {
 public:
     void AddStored(const std::string& kName, const std::string& kText);

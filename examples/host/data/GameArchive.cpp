@@ -1,4 +1,4 @@
-#include "DemoArchive.h"
+#include "GameArchive.h"
 
 #include <fstream>
 #include <zlib.h>
@@ -41,12 +41,12 @@ bool Deflate(const std::string& kText, std::string& kOut)
 }
 } // namespace
 
-void DemoArchive::AddStored(const std::string& kName, const std::string& kText)
+void GameArchive::AddStored(const std::string& kName, const std::string& kText)
 {
     Add(kName, kText, kText, METHOD_STORED);
 }
 
-bool DemoArchive::AddDeflated(const std::string& kName, const std::string& kText)
+bool GameArchive::AddDeflated(const std::string& kName, const std::string& kText)
 {
     std::string kData;
     if (!Deflate(kText, kData))
@@ -55,7 +55,7 @@ bool DemoArchive::AddDeflated(const std::string& kName, const std::string& kText
     return true;
 }
 
-void DemoArchive::Add(const std::string& kName, const std::string& kText, std::string kData,
+void GameArchive::Add(const std::string& kName, const std::string& kText, std::string kData,
                       std::uint16_t usMethod)
 {
     const auto uiCrc = static_cast<std::uint32_t>(
@@ -63,7 +63,7 @@ void DemoArchive::Add(const std::string& kName, const std::string& kText, std::s
     m_Entries.push_back({kName, std::move(kData), usMethod, uiCrc, static_cast<std::uint32_t>(kText.size())});
 }
 
-bool DemoArchive::WriteTo(const std::string& kPath) const
+bool GameArchive::WriteTo(const std::string& kPath) const
 {
     std::string kBytes;
     std::string kDirectory;
