@@ -128,6 +128,22 @@ bool PackFolder(const fs::path& kFolder, GameArchive& kArchive)
     return true;
 }
 
+// File by file: the output folder exists already.
+bool CopyFolder(const fs::path& kFrom, const fs::path& kTo)
+{
+    std::error_code kError;
+    for (fs::recursive_directory_iterator kIt(kFrom, kError), kEnd; !kError && kIt != kEnd;
+         kIt.increment(kError))
+    {
+        const fs::path kTarget = kTo / fs::relative(kIt->path(), kFrom);
+        if (kIt->is_directory())
+            fs::create_directories(kTarget, kError);
+        else
+            fs::copy_file(kIt->path(), kTarget, fs::copy_options::overwrite_existing, kError);
+    }
+    return !kError;
+}
+
 bool Fail(const std::string& kWhat)
 {
     std::fprintf(stderr, "ZiVuriHostData: %s\n", kWhat.c_str());
@@ -158,9 +174,8 @@ bool MakeGame(const fs::path& kSource, const fs::path& kOutput)
         if (!kArchive.WriteTo((kOutput / kPack).string()))
             return Fail("cannot write " + kPack.string());
     }
-    fs::copy(kSource / "game", kOutput, fs::copy_options::recursive, kError);
-    if (kError)
-        return Fail("cannot copy the game's files: " + kError.message());
+    if (!CopyFolder(kSource / "game", kOutput))
+        return Fail("cannot copy the game's files to " + kOutput.string());
     // The loose copy of a packed file must be at least as new as its archive; file times may be coarse.
     const fs::file_time_type kPacked = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (const fs::path& kPack : kPacks)
