@@ -214,9 +214,13 @@ PackDirectoryParser::eResult WalkDirectory(const unsigned char* pucDirectory, st
             return PackDirectoryParser::RESULT_BAD_DIRECTORY;
 
         const ZipFormat::SharedFields kShared = kRecord.Shared();
-        const PackDirectoryParser::Entry kEntry{
-            kRecord.Name(),           kRecord.NameLength(),       kLocal.DataOffset(uiLocalOffset),
-            kShared.CompressedSize(), kShared.UncompressedSize(), kShared.Method()};
+        const PackDirectoryParser::Entry kEntry{kRecord.Name(),
+                                                kRecord.NameLength(),
+                                                kLocal.DataOffset(uiLocalOffset),
+                                                kShared.CompressedSize(),
+                                                kShared.UncompressedSize(),
+                                                kShared.Method(),
+                                                kShared.Crc()};
         if (!kSink.Add(kEntry))
             return PackDirectoryParser::RESULT_OUT_OF_MEMORY;
     }

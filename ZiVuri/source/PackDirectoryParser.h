@@ -43,6 +43,8 @@ public:
         std::uint32_t uiCompressedSize;
         std::uint32_t uiUncompressedSize;
         std::uint16_t usMethod;
+        // As the directory states it; nothing here checks it against the data.
+        std::uint32_t uiCrc;
     };
 
     // Where the archive's bytes come from.
