@@ -52,7 +52,8 @@ int BenchCommand::Run(const Arguments& kArguments, Console& kConsole, LibraryMes
     for (const PackEntry& kEntry : kEntries)
         uiBytes += kEntry.uiUncompressedSize;
     std::ostream& kOut = kConsole.Out();
-    kOut << kArchiveName << ": " << kEntries.size() << " entries, " << uiBytes << " bytes per round\n";
+    kOut << kArchiveName << ": " << kEntries.size() << (kEntries.size() == 1 ? " entry, " : " entries, ")
+         << uiBytes << " bytes per round\n";
 
     std::vector<double> kSeconds;
     for (unsigned int uiRound = 1; uiRound <= uiRounds; ++uiRound)

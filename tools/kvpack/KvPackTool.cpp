@@ -34,12 +34,15 @@ int KvPackTool::Run(const std::vector<std::string>& kWords)
     const std::string& kName = kWords[0];
     if (kName == "--help" || kName == "-h" || kName == "help")
     {
-        if (kName == "help" && kWords.size() == 2 && FindCommand(kWords[1]))
-            PrintCommandHelp(*FindCommand(kWords[1]));
-        else if (kWords.size() > 1)
-            return UsageError("'" + kName + "' takes no arguments but a command's name", nullptr);
-        else
+        if (kWords.size() == 1)
+        {
             PrintHelp();
+            return EXIT_OK;
+        }
+        const Command* pkCommand = kWords.size() == 2 ? FindCommand(kWords[1]) : nullptr;
+        if (!pkCommand)
+            return UsageError("'" + kName + "' takes one command's name", nullptr);
+        PrintCommandHelp(*pkCommand);
         return EXIT_OK;
     }
     Command* pkCommand = FindCommand(kName);

@@ -8,6 +8,8 @@ namespace korvo::kvpack
 {
 namespace
 {
+constexpr std::uint32_t ATTRIBUTE_FOLDER = 0x10;
+
 // The archive's bytes for the parser, read through the library's file layer. Each range has a buffer of
 // its own, as the parser asks.
 class FileSource final : public PackDirectoryParser::Source
@@ -90,9 +92,16 @@ bool SameLookupName(const std::string& kLeft, const std::string& kRight)
 bool PackArchive::Open(const std::string& kName, LibraryMessages& kMessages, std::string& kReason)
 {
     kMessages.Forget();
-    if (File::FileExistsOnDisk(kName.c_str()) != File::RV_OK)
+    std::uint32_t uiAttributes = 0;
+    FILETIME kCreation, kAccess, kWrite;
+    if (File::GetFileInformation(kName.c_str(), uiAttributes, kCreation, kAccess, kWrite) != File::RV_OK)
     {
         kReason = "no such file";
+        return false;
+    }
+    if ((uiAttributes & ATTRIBUTE_FOLDER) != 0)
+    {
+        kReason = "a folder, not a pack archive";
         return false;
     }
     m_spArchive = KvPackFile::OpenFile(kName.c_str(), File::ACCESS_READ, File::OM_OPEN_EXISTING);
