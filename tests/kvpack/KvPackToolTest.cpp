@@ -370,7 +370,7 @@ TEST(KvPackBenchTest, ReportsEveryRoundAndTheMedian)
     std::string kLine;
     std::vector<std::string> kStarts;
     while (std::getline(kLines, kLine))
-        kStarts.push_back(kLine.substr(0, kLine.find(':')));
+        kStarts.push_back(kLine.substr(0, kLine.find(": ")));
     EXPECT_EQ((std::vector<std::string>{kScratch / "a.kvf", "round 1", "round 2", "round 3", "median"}),
               kStarts);
     EXPECT_EQ(0u, kOutcome.kOut.find(kScratch / "a.kvf" + ": 1 entry, 20000 bytes per round\n"));
