@@ -26,6 +26,8 @@ public:
     // Sets every property of the list, later ones replacing earlier ones of the same type.
     void SetProperties(const NiPropertyList& kProperties);
     NiProperty* GetProperty(int iType) const;
+    // Empties the slot of the type.
+    void RemoveProperty(int iType);
     void Reset();
 
     NiAlphaProperty* GetAlpha() const { return Typed<NiAlphaProperty>(); }

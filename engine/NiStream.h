@@ -89,6 +89,8 @@ public:
     void WriteBytes(const void* pvBuffer, unsigned int uiBytes);
     // True once a read ran past the bytes of the object being loaded (or a link id was bad).
     bool HasReadFailed() const { return m_bReadFailed; }
+    // Fails the load: for an object that finds its bytes inconsistent.
+    void MarkReadFailed() { m_bReadFailed = true; }
     // Bytes of the current object not yet read.
     unsigned int GetBytesLeft() const { return static_cast<unsigned int>(m_pcReadEnd - m_pcRead); }
 

@@ -22,6 +22,12 @@ NiProperty* NiPropertyState::GetProperty(int iType) const
     return iType >= 0 && iType < NiProperty::MAX_TYPES ? m_aspProps[iType].Get() : nullptr;
 }
 
+void NiPropertyState::RemoveProperty(int iType)
+{
+    if (iType >= 0 && iType < NiProperty::MAX_TYPES)
+        m_aspProps[iType] = nullptr;
+}
+
 void NiPropertyState::Reset()
 {
     for (NiPropertyPtr& spProperty : m_aspProps)

@@ -11,6 +11,9 @@
 #include "NiPixelData.h"
 #include "NiRoom.h"
 #include "NiRoomGroup.h"
+#include "NiScreenGeometry.h"
+#include "NiScreenGeometryData.h"
+#include "NiScreenPolygon.h"
 #include "NiSourceTexture.h"
 #include "NiTextureEffect.h"
 #include "NiTexturingProperty.h"
@@ -110,6 +113,9 @@ NiTStringPointerMap<NiStream::CreateFunction>& NiStream::Loaders()
         pkLoaders->SetAt("NiSourceTexture", &NiSourceTexture::CreateObject);
         pkLoaders->SetAt("NiTextureEffect", &NiTextureEffect::CreateObject);
         pkLoaders->SetAt("NiFlipController", &NiFlipController::CreateObject);
+        pkLoaders->SetAt("NiScreenPolygon", &NiScreenPolygon::CreateObject);
+        pkLoaders->SetAt("NiScreenGeometry", &NiScreenGeometry::CreateObject);
+        pkLoaders->SetAt("NiScreenGeometryData", &NiScreenGeometryData::CreateObject);
         return pkLoaders;
     }();
     return *s_pkLoaders;
