@@ -8,6 +8,7 @@
 
 #include <NiAlphaProperty.h>
 #include <NiMaterialProperty.h>
+#include <NiScreenRasterizer.h>
 #include <NiSourceTexture.h>
 #include <NiVertexColorProperty.h>
 #include <NiZBufferProperty.h>
@@ -137,6 +138,13 @@ void ExpectCommonProperties(NiScreenPolygon* pkPolygon, const NiColor& kColor, f
     EXPECT_EQ(pkState->GetAlpha()->GetAlphaBlending(), bBlend);
     EXPECT_EQ(pkState->GetAlpha()->GetSrcBlendMode(), 6);
     EXPECT_EQ(pkState->GetAlpha()->GetDestBlendMode(), 7);
+}
+
+std::vector<int> Pixel(const NiScreenRasterizer& kRasterizer, unsigned int uiX, unsigned int uiY)
+{
+    const unsigned char* pucPixel = kRasterizer.GetPixel(uiX, uiY);
+    return pucPixel ? std::vector<int>{pucPixel[0], pucPixel[1], pucPixel[2], pucPixel[3]}
+                    : std::vector<int>{};
 }
 
 class ScreenUtilitiesTest : public CapturingLoggerTest
@@ -422,6 +430,37 @@ TEST_F(ScreenUtilitiesTest, ScreenGeometryFromFiles)
     EXPECT_EQ(pkElement->m_fHeight, 1.0f);
     ExpectTextures(pkElement->m_pkTextures, 0.625f, 0.9375f);
     EXPECT_TRUE(GetEntries().empty());
+}
+
+TEST_F(ScreenUtilitiesTest, RasterisedScreenShowsThePolygonsInPlaceAndBlended)
+{
+    // A red quad over the left half of the top half, then half-transparent blue over everything, blended.
+    const ScreenPosition kTopLeft(0.0f, 1.0f, 0.5f, 0.5f);
+    NiScreenPolygonPtr spRed = CreateScreenPolygon(NiColorA(1.0f, 0.0f, 0.0f, 1.0f), &kTopLeft, false, 0.5f);
+    NiScreenPolygonPtr spVeil = CreateScreenPolygon(NiColorA(0.0f, 0.0f, 1.0f, 0.5f), nullptr, true, 0.2f);
+    NiScreenRasterizer kRasterizer(16, 8);
+    kRasterizer.Draw(spRed);
+    EXPECT_EQ(Pixel(kRasterizer, 0, 0), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(kRasterizer, 7, 3), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(kRasterizer, 8, 3), (std::vector<int>{0, 0, 0, 255}));
+    EXPECT_EQ(Pixel(kRasterizer, 7, 4), (std::vector<int>{0, 0, 0, 255}));
+
+    // Source alpha over inverse source alpha: half of each colour.
+    kRasterizer.Draw(spVeil);
+    EXPECT_EQ(Pixel(kRasterizer, 0, 0), (std::vector<int>{128, 0, 128, 191}));
+    EXPECT_EQ(Pixel(kRasterizer, 15, 7), (std::vector<int>{0, 0, 128, 191}));
+
+    // A full-screen image shows only the image part of its padded texture (a 3x1 image in a 4x1 texture):
+    // across 6 pixels, the fourth samples between the image's second and third pixels, (1, 0, 7) and
+    // (2, 0, 7), and none of the black padding.
+    const std::string kFile = WriteFile("Odd.png", PngBytes(3, 1));
+    NiScreenRasterizer kImage(6, 2);
+    kImage.Draw(CreateFullscreenPolygon(kFile.c_str()));
+    EXPECT_EQ(Pixel(kImage, 0, 0), (std::vector<int>{0, 0, 7, 255}));
+    EXPECT_EQ(Pixel(kImage, 3, 1), (std::vector<int>{1, 0, 7, 255}));
+    NiScreenRasterizer kGeometryImage(6, 2);
+    kGeometryImage.Draw(CreateFullscreenGeometry(kFile.c_str()));
+    EXPECT_EQ(Pixel(kGeometryImage, 3, 1), (std::vector<int>{1, 0, 7, 255}));
 }
 
 // An image file written into the sweep's folder before the sweep.
