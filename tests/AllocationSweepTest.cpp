@@ -16,6 +16,7 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Find.h"
+#include "platform/FolderListing.h"
 #include "platform/PathOps.h"
 #include "platform/Profile.h"
 #include "support/AllocationFailure.h"
@@ -337,6 +338,35 @@ const SweepTable s_kPackSweep{
                   const char* pcArchive = kContext.pcArchive;
                   return SweepOperation{[pcArchive] { return PackFileManager::AddPackFile(pcArchive); },
                                         [] { PackFileManager::ClosePackFiles(); }};
+              }),
+    SweepWith("PackFileManager::AddPackFile beside loose files",
+              [](SweepContext& kContext)
+              {
+                  // A newer loose file in other letter cases overrides one entry; the other's folder is
+                  // listed too.
+                  kContext.GetFolder().Write("Packs/Textures/Stone.DDS", "loose");
+                  kContext.GetFolder().Write("Packs/Scripts/other.lua", "loose");
+                  const char* pcArchive = kContext.pcArchive;
+                  const char* pcStored = kContext.pcStoredEntry;
+                  const char* pcDeflated = kContext.pcDeflatedEntry;
+                  return SweepOperation{[pcArchive, pcStored, pcDeflated]
+                                        {
+                                            return PackFileManager::AddPackFile(pcArchive) &&
+                                                   !PackFileManager::GetContent(pcStored) &&
+                                                   PackFileManager::GetContent(pcDeflated);
+                                        },
+                                        [] { PackFileManager::ClosePackFiles(); }};
+              }),
+    SweepCall("platform::FolderListingRead and Find",
+              [](const SweepContext& kContext)
+              {
+                  const platform::FolderListingHandle hListing =
+                      platform::FolderListingRead(kContext.pcDataFolder);
+                  platform::FileAttributeData kData{};
+                  const bool bFound = hListing && platform::FolderListingFind(hListing, "NOTES.TXT", kData) ==
+                                                      platform::ListedName::Found;
+                  platform::FolderListingClose(hListing);
+                  return bFound;
               }),
     SweepWith("PackFileManager::AddPackFile from the start",
               [](SweepContext& kContext)

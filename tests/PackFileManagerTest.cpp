@@ -1,4 +1,6 @@
+#include "LooseFileCheck.h"
 #include "support/CapturingLogger.h"
+#include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
 #include "support/ZipWriter.h"
 
@@ -52,6 +54,21 @@ std::uint64_t WriteTime(const std::string& kPath)
     platform::FileAttributeData kData{};
     EXPECT_TRUE(platform::FileGetAttributeData(kPath.c_str(), kData));
     return FileTimeToUInt64(kData.kLastWriteTime);
+}
+
+// The database in its walking order: every key with the entry it leads to.
+std::vector<std::pair<std::string, KvPackFile::Content*>>
+Walk(const NiTStringPointerMap<KvPackFile::Content*>& kMap)
+{
+    std::vector<std::pair<std::string, KvPackFile::Content*>> kWalk;
+    for (NiTMapIterator kPos = kMap.GetFirstPos(); kPos;)
+    {
+        const char* pcKey = nullptr;
+        KvPackFile::Content* pkValue = nullptr;
+        kMap.GetNext(kPos, pcKey, pkValue);
+        kWalk.emplace_back(pcKey, pkValue);
+    }
+    return kWalk;
 }
 
 class PackFileManagerTest : public CapturingLoggerTest
@@ -239,6 +256,151 @@ TEST_F(PackFileManagerTest, LooseFilesAtLeastAsNewAsTheArchiveWin)
         PackFileManager::LoadFileToMemory((m_kFolder / "data/same.txt").c_str());
     ASSERT_TRUE(spStream);
     EXPECT_STREQ(spStream->GetBuffer(), "loose");
+}
+
+// Registration reads each folder's listing once; its answers must be those of the plain method, one search
+// of the disk per entry and every new key stored through the database's own search of its chain. A tree of
+// loose files in other letter cases, with folders missing or standing where files are, files older and
+// newer than the archive, and entry names that the disk reads its own way.
+TEST_F(PackFileManagerTest, RegistrationAnswersLikeOneSearchPerEntry)
+{
+    constexpr std::uint64_t ARCHIVE_TIME = 133000000000000000ull;
+    constexpr std::uint64_t SECOND = 10000000;
+    std::mt19937 kRandom(10);
+    const auto Chance = [&kRandom](unsigned int uiPercent) { return kRandom() % 100 < uiPercent; };
+    const auto MixCase = [&kRandom](std::string kName)
+    {
+        for (char& c : kName)
+        {
+            if (kRandom() % 2)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return kName;
+    };
+
+    // Entries in folders f0..f29, some one level deeper; the same names in two archives, partly.
+    std::vector<std::string> kNames;
+    for (unsigned int ui = 0; ui < 3000; ++ui)
+    {
+        std::string kFolder = "f" + std::to_string(kRandom() % 30) + "/";
+        if (Chance(40))
+            kFolder += "s" + std::to_string(kRandom() % 3) + "/";
+        kNames.push_back(MixCase(kFolder + "file" + std::to_string(kRandom() % 400) + ".txt"));
+    }
+    for (const char* pcOdd :
+         {"x/../g1/file1.txt", "g1/file1.txt", "f2//file2.txt", "./f3/file3.txt", "f4/file4.txt.", "f5/",
+          "file0.txt", "f6/./file6.txt", "f7/s1/.hidden", "f8/..", "F9/File9.TXT", "g2/file2.txt"})
+        kNames.push_back(pcOdd);
+
+    // Loose files: most folders exist in some letter case, some hold files of the entries' names.
+    const auto LooseTime = [&]() -> std::uint64_t
+    {
+        switch (kRandom() % 3)
+        {
+        case 0:
+            return ARCHIVE_TIME - SECOND;
+        case 1:
+            return ARCHIVE_TIME;
+        default:
+            return ARCHIVE_TIME + SECOND;
+        }
+    };
+    std::set<std::string> kFolders;
+    for (const std::string& kName : kNames)
+        kFolders.insert(Nice(kName).substr(0, Nice(kName).rfind('\\') + 1));
+    std::map<std::string, std::string> kDiskFolders; // nice folder -> its spelling on disk
+    for (const std::string& kFolder : kFolders)
+    {
+        if (kFolder[0] != 'f')
+            continue; // the odd names keep their own small tree
+        const std::string kTop = kFolder.substr(0, kFolder.find('\\') + 1);
+        if (kDiskFolders.count(kTop) == 0)
+            kDiskFolders[kTop] = Chance(80) ? MixCase(kTop.substr(0, kTop.size() - 1)) + "/" : std::string();
+        if (kDiskFolders[kTop].empty() || kFolder == kTop)
+            continue;
+        kDiskFolders[kFolder] =
+            Chance(80) ? kDiskFolders[kTop] +
+                             MixCase(kFolder.substr(kTop.size(), kFolder.size() - kTop.size() - 1)) + "/"
+                       : std::string();
+    }
+    for (const std::string& kName : kNames)
+    {
+        const std::string kNice = Nice(kName);
+        const std::size_t uiSlash = kNice.rfind('\\');
+        const auto kFolder = kDiskFolders.find(kNice.substr(0, uiSlash + 1));
+        if (kFolder == kDiskFolders.end() || kFolder->second.empty() ||
+            kNice.find("..") != std::string::npos || !Chance(30))
+            continue;
+        const std::string kLoose = "game/" + kFolder->second + MixCase(kNice.substr(uiSlash + 1));
+        if (Chance(10))
+            m_kFolder.MakeFolder(kLoose);
+        else if (!m_kFolder.Exists(kLoose))
+            SetWriteTime(m_kFolder.Write(kLoose, "loose"), LooseTime());
+    }
+    for (const auto& [kNice, kSpelling] : kDiskFolders)
+    {
+        if (!kSpelling.empty())
+            m_kFolder.MakeFolder("game/" + kSpelling);
+    }
+    SetWriteTime(m_kFolder.Write("game/G1/FILE1.txt", "loose"), ARCHIVE_TIME + SECOND);
+    m_kFolder.Write("game/g2", "a file where a folder should be");
+    if (IsPosixPlatform())
+    {
+        // Two spellings of one name: the first in byte order is the one found.
+        SetWriteTime(m_kFolder.Write("game/g3/Twice.txt", "loose"), ARCHIVE_TIME - SECOND);
+        SetWriteTime(m_kFolder.Write("game/g3/twice.TXT", "loose"), ARCHIVE_TIME + SECOND);
+        kNames.push_back("g3/twice.txt");
+    }
+
+    const auto WriteArchiveOf = [&](const std::string& kRelative, std::size_t uiFirst, std::size_t uiEnd)
+    {
+        ZipWriter kZip;
+        std::set<std::string> kUsed;
+        for (std::size_t ui = uiFirst; ui < uiEnd; ++ui)
+        {
+            if (kUsed.insert(Nice(kNames[ui])).second)
+                kZip.AddStored(kNames[ui], "packed");
+        }
+        kZip.AddStored("padding.bin", PADDING);
+        const std::string kPath = m_kFolder.Write(kRelative, kZip.Build());
+        SetWriteTime(kPath, ARCHIVE_TIME);
+        return kPath;
+    };
+    const std::string kFirst = WriteArchiveOf("game/first.kvf", 0, kNames.size());
+    const std::string kSecond = WriteArchiveOf("game/second.kvf", kNames.size() / 2, kNames.size() * 3 / 4);
+
+    // What one search per entry registers, stored by the database's plain insertion.
+    NiTStringPointerMap<KvPackFile::Content*> kExpected(PackFileManager::DATABASE_BUCKETS, true);
+    std::set<std::string> kOverridden;
+    const std::string kBase = NiceFolder() + "\\game\\";
+    for (const std::string& kArchive : {kFirst, kSecond})
+    {
+        ASSERT_TRUE(PackFileManager::AddPackFile(kArchive.c_str()));
+        const NiTArray<KvPackFile::Content*>& kContents =
+            PackFileManager::GetPackFile(kArchive.c_str())->GetContents();
+        NiPointer<KvPackFile> spFresh =
+            KvPackFile::OpenFile(kArchive.c_str(), File::ACCESS_READ, File::OM_OPEN_EXISTING);
+        ASSERT_TRUE(spFresh);
+        ASSERT_EQ(spFresh->GetContents().GetSize(), kContents.GetSize());
+        for (unsigned int ui = 0; ui < kContents.GetSize(); ++ui)
+        {
+            const std::string kFullName =
+                kBase + static_cast<const char*>(spFresh->GetContents().GetAt(ui)->m_Name);
+            if (LooseFileCheck::IsOverriddenByName(kFullName.c_str(), FileTimeFromUInt64(ARCHIVE_TIME)))
+                kOverridden.insert(kFullName);
+            else
+                kExpected.SetAt(kFullName.c_str(), kContents.GetAt(ui));
+        }
+    }
+    EXPECT_EQ(Walk(PackFileManager::GetContentDatabase()), Walk(kExpected));
+    // The tree holds every kind of answer.
+    EXPECT_GT(kOverridden.size(), 100u);
+    EXPECT_EQ(kOverridden.count(kBase + "g1\\file1.txt"), 1u);
+    EXPECT_EQ(kOverridden.count(kBase + "x\\..\\g1\\file1.txt"), 1u);
+    if (IsPosixPlatform())
+    {
+        EXPECT_EQ(kOverridden.count(kBase + "g3\\twice.txt"), 0u);
+    }
 }
 
 TEST_F(PackFileManagerTest, RedirectsCompareLooseFilesInAnotherFolder)

@@ -5,6 +5,7 @@
 #include "FilePackLookup.h"
 #include "KvPackFileContent.h"
 #include "Logger.h"
+#include "LooseFileCheck.h"
 #include "PackContentIndex.h"
 #include "Path.h"
 #include "Settings.h"
@@ -78,17 +79,6 @@ void EnsureTrailingBackslash(char* pcFolder, std::size_t uiSize)
         pcFolder[uiLength] = '\\';
         pcFolder[uiLength + 1] = '\0';
     }
-}
-
-// A loose file on disk wins over an archive entry when it is at least as new as the archive.
-bool IsLooseFileNewer(const char* pcFullName, const FILETIME& kArchiveTime)
-{
-    platform::FileAttributeData kData{};
-    if (!platform::FileGetAttributeData(pcFullName, kData))
-        return false;
-    if ((kData.uiAttributes & platform::ATTRIBUTE_DIRECTORY) != 0)
-        return false;
-    return FileTimeToUInt64(kArchiveTime) <= FileTimeToUInt64(kData.kLastWriteTime);
 }
 
 // Where an archive's entries are registered, and whether loose files there are compared with them.
@@ -287,6 +277,7 @@ void PackFileManager::RegisterContents(KvPackFile& kPackFile, const char* pcBase
     FullNameBuffer kFullName(pcBaseFolder);
     if (!kFullName.IsValid())
         return;
+    LooseFileCheck kLooseFiles(kArchiveTime);
     TStringBlock<char> kFullNames;
     kFullNames.Reserve(kContents.GetSize(), FullNamesLength(kContents, kFullName.GetBaseLength()));
     for (unsigned int ui = 0; ui < kContents.GetSize(); ++ui)
@@ -295,7 +286,7 @@ void PackFileManager::RegisterContents(KvPackFile& kPackFile, const char* pcBase
         if (!pkContent)
             continue;
         const char* pcFullName = kFullName.For(*pkContent);
-        if (bCompareWithDisk && IsLooseFileNewer(pcFullName, kArchiveTime))
+        if (bCompareWithDisk && kLooseFiles.IsOverridden(pcFullName, kFullName.GetLength()))
         {
             // The entry keeps its own name, moved beside the full names so that the block of the
             // archive's own names can go.
@@ -312,18 +303,15 @@ void PackFileManager::RegisterContents(KvPackFile& kPackFile, const char* pcBase
 
 void PackFileManager::RegisterContent(KvPackFile::Content* pkContent, std::uint32_t uiIndexId)
 {
-    const char* pcKey = pkContent->m_Name;
-    KvPackFile::Content* pkPrevious = ms_ContentIndex.Find(pcKey);
-    if (!ms_ContentMap.SetAt(pcKey, pkContent))
+    // The index knows whether the key is new: a new one goes to the head of its chain unsearched. Room in
+    // the index is made first, so that once the database has the key the index takes it too.
+    PackContentIndex::Placement kPlacement;
+    if (!ms_ContentIndex.Prepare(uiIndexId, kPlacement))
         return;
-    if (!ms_ContentIndex.SetAt(uiIndexId))
-    {
-        // Out of memory: keep the map and the index telling the same story.
-        if (pkPrevious)
-            ms_ContentMap.SetAt(pcKey, pkPrevious);
-        else
-            ms_ContentMap.RemoveAt(pcKey);
-    }
+    const char* pcKey = pkContent->m_Name;
+    if (ms_ContentIndex.PreviousOf(kPlacement) ? ms_ContentMap.SetAt(pcKey, pkContent)
+                                               : ms_ContentMap.SetNewAt(pcKey, pkContent))
+        ms_ContentIndex.Commit(kPlacement);
 }
 
 KvPackFile* PackFileManager::GetPackFile(const char* pcPath)
@@ -344,7 +332,7 @@ KvPackFile* PackFileManager::GetPackFile(const char* pcPath)
 
 KvPackFile::Content* PackFileManager::LookUp(const char* pcNiceName)
 {
-    return ms_ContentIndex.Find(pcNiceName);
+    return ms_ContentIndex.Find(pcNiceName, std::strlen(pcNiceName));
 }
 
 KvPackFile::Content* PackFileManager::GetContent(const char* pcName)
@@ -352,8 +340,10 @@ KvPackFile::Content* PackFileManager::GetContent(const char* pcName)
     if (!pcName || !*pcName)
         return nullptr;
     // A rooted name in normal form is its own key.
-    if (platform::IsNormalForm(pcName) && platform::IsRootedPath(pcName))
-        return LookUp(pcName);
+    const std::size_t uiLength = std::strlen(pcName);
+    if (platform::IsPlainRootedNormalForm(pcName, uiLength) ||
+        (platform::IsNormalForm(pcName) && platform::IsRootedPath(pcName)))
+        return ms_ContentIndex.Find(pcName, uiLength);
     char acName[NAME_SIZE];
     platform::CopyTruncating(acName, sizeof(acName), pcName);
     if (platform::IsRootedPath(acName))

@@ -2,6 +2,7 @@
 #include "Path.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 using namespace korvo;
@@ -50,6 +51,40 @@ TEST(PlatformAsciiNames, NormalFormAgreesWithMakeNice)
     EXPECT_FALSE(IsNormalForm(kLong.c_str()));
     EXPECT_TRUE(IsNormalForm(L"c:\\data\\wall.dds"));
     EXPECT_FALSE(IsNormalForm(L"c:\\Data"));
+}
+
+// The word-at-a-time test says yes only where the full test and the rooted test both do, and says it for
+// the names lookups mostly see, whatever their length.
+TEST(PlatformAsciiNames, PlainRootedNormalFormIsNormalForm)
+{
+    const auto Plain = [](const std::string& kName)
+    { return IsPlainRootedNormalForm(kName.c_str(), kName.size()); };
+    for (const char* pcName :
+         {"\\a", "c:\\a", "\\data\\textures\\wall.dds", "z:\\x\\", "\\tmp\\zivuri_bench\\data\\file0001.txt",
+          "\\a:b", "\\data\\wall.dds.", "\\1234567\\1234567"})
+        EXPECT_TRUE(Plain(pcName)) << pcName;
+    for (const char* pcName :
+         {"\\", "c:\\", "c:", "c:a", "C:\\a", "\\:\\a", "\\\\a", "a\\b", "\\1234567\\\\b", "\\1234567\\.b",
+          "\\123456\\.b", "\\a/b", "\\aB", "\\data\\wall.ddS", "\\x\\y\\.."})
+        EXPECT_FALSE(Plain(pcName)) << pcName;
+    EXPECT_TRUE(Plain("\\" + std::string(PATH_BUFFER_SIZE - 3, 'a')));
+    EXPECT_FALSE(Plain("\\" + std::string(PATH_BUFFER_SIZE - 2, 'a')));
+
+    std::mt19937 kRandom(17);
+    const char acAlphabet[] = {'a', 'z', '.', '\\', '/', 'A', 'Z', ':', '@', '[', '`', '{', '\xC1', '\xDA'};
+    unsigned int uiPlain = 0;
+    for (unsigned int uiCase = 0; uiCase < 200000; ++uiCase)
+    {
+        std::string kName = uiCase % 3 == 0 ? "c:\\" : (uiCase % 3 == 1 ? "\\" : "");
+        const unsigned int uiLength = kRandom() % 40;
+        for (unsigned int ui = 0; ui < uiLength; ++ui)
+            kName += kRandom() % 4 ? 'a' : acAlphabet[kRandom() % sizeof(acAlphabet)];
+        if (!Plain(kName))
+            continue;
+        ++uiPlain;
+        ASSERT_TRUE(IsNormalForm(kName.c_str()) && IsRootedPath(kName.c_str())) << kName;
+    }
+    EXPECT_GT(uiPlain, 10000u);
 }
 
 TEST(PlatformAsciiNames, CaseOfAsciiLettersOnly)

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -123,5 +124,85 @@ template <class Char> bool IsNormalForm(const Char* pcName)
             return true;
         uiComponent = i + 1;
     }
+}
+
+namespace names_detail
+{
+constexpr std::uint64_t BYTES_01 = 0x0101010101010101ull;
+constexpr std::uint64_t LOW_7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t HIGH_BIT = 0x8080808080808080ull;
+
+// The high bit of every byte of uiWord that is zero, and of no other byte.
+constexpr std::uint64_t ZeroBytes(std::uint64_t uiWord)
+{
+    return ~(((uiWord & LOW_7) + LOW_7) | uiWord | LOW_7);
+}
+
+// The high bit of every byte that stops a name in normal form: a capital, a '/', and a '\' followed by a
+// '.' or another '\' within the word (bytes in memory order from the lowest). uiBackslashes receives the
+// word's backslashes, for the pair that spans two words.
+constexpr std::uint64_t UnusualBytes(std::uint64_t uiWord, std::uint64_t& uiBackslashes)
+{
+    const std::uint64_t uiLow = uiWord & LOW_7;
+    const std::uint64_t uiCapitals =
+        (uiLow + (0x80 - 'A') * BYTES_01) & ~(uiLow + (0x80 - 'Z' - 1) * BYTES_01) & ~uiWord & HIGH_BIT;
+    const std::uint64_t uiSlashes = ZeroBytes(uiWord ^ ('/' * BYTES_01));
+    uiBackslashes = ZeroBytes(uiWord ^ ('\\' * BYTES_01));
+    const std::uint64_t uiDotsOrBackslashes = ZeroBytes(uiWord ^ ('.' * BYTES_01)) | uiBackslashes;
+    return uiCapitals | uiSlashes | (uiBackslashes & (uiDotsOrBackslashes >> 8));
+}
+
+inline bool IsLittleEndian()
+{
+    const std::uint16_t usOne = 1;
+    unsigned char ucFirst = 0;
+    std::memcpy(&ucFirst, &usOne, 1);
+    return ucFirst == 1;
+}
+
+inline std::uint64_t LoadWord(const char* pc)
+{
+    std::uint64_t uiWord = 0;
+    std::memcpy(&uiWord, pc, sizeof(uiWord));
+    return uiWord;
+}
+} // namespace names_detail
+
+// The quick way to the common case of IsNormalForm: a rooted name of uiLength characters written the
+// usual way ("c:\..." with a lower-case drive letter, or "\..."), eight characters at a step. True only for
+// names that IsNormalForm and IsRootedPath both accept; false also for some that they accept (a component
+// that begins with '.'), which then take the long way.
+inline bool IsPlainRootedNormalForm(const char* pcName, std::size_t uiLength)
+{
+    using namespace names_detail;
+    const std::size_t uiRoot = pcName[0] == '\\' ? 1 : 3;
+    if (uiLength <= uiRoot || uiLength >= PATH_BUFFER_SIZE - 1 || !IsLittleEndian())
+        return false;
+    if (uiRoot == 1 ? pcName[1] == ':'
+                    : !(pcName[0] >= 'a' && pcName[0] <= 'z' && pcName[1] == ':' && pcName[2] == '\\'))
+        return false;
+    std::uint64_t uiUnusual = 0;
+    std::uint64_t uiBackslashes = 0;
+    std::size_t ui = 0;
+    // Whole words, each pair of characters across two words seen through the backslash before.
+    for (; ui + 8 <= uiLength; ui += 8)
+    {
+        const std::uint64_t uiBackslashAtEnd = uiBackslashes >> 56;
+        const std::uint64_t uiWord = LoadWord(pcName + ui);
+        uiUnusual |= UnusualBytes(uiWord, uiBackslashes);
+        uiUnusual |= uiBackslashAtEnd & (ZeroBytes(uiWord ^ ('.' * BYTES_01)) | uiBackslashes) & 0x80u;
+    }
+    // The rest: the last eight characters when there are so many (every pair in them lies in one word),
+    // else the few characters alone.
+    if (ui < uiLength)
+    {
+        std::uint64_t uiWord = 0;
+        if (uiLength >= 8)
+            uiWord = LoadWord(pcName + uiLength - 8);
+        else
+            std::memcpy(&uiWord, pcName, uiLength);
+        uiUnusual |= UnusualBytes(uiWord, uiBackslashes);
+    }
+    return uiUnusual == 0;
 }
 } // namespace korvo::platform

@@ -80,31 +80,6 @@ bool IsPlainName(const char* pcName)
     }
 }
 
-// The names of one folder, exactly and by their lower-case form (of several that differ only in case, the
-// first in byte order, so the choice does not depend on the order the system lists them in).
-struct FolderListing
-{
-    dev_t uiDevice = 0;
-    ino_t uiInode = 0;
-    timespec kModified = {0, 0};
-    std::unordered_set<std::string> kNames;
-    std::unordered_map<std::string, std::string> kByLowerName;
-
-    bool Find(const std::string& kName, std::string& kFound) const
-    {
-        if (kNames.count(kName) != 0)
-        {
-            kFound = kName;
-            return true;
-        }
-        const auto kEntry = kByLowerName.find(LowerName(kName));
-        if (kEntry == kByLowerName.end())
-            return false;
-        kFound = kEntry->second;
-        return true;
-    }
-};
-
 // What the walks learnt about the disk, kept so that looking up many names in the same folders (the loose
 // files compared with a pack archive's entries, most of which are not there) reads no folder twice:
 // - listings of folders, good while the folder's modification time stays the same. A listing is kept only
@@ -141,7 +116,7 @@ public:
                 return kCached->second.Find(kName, kFound);
         }
         FolderListing kListing;
-        if (!Read(kOpen, *pkFolderStat, kListing))
+        if (!ReadFolderListing(kOpen, *pkFolderStat, kListing))
         {
             *puiError = ErrorFromErrno(errno);
             return false;
@@ -204,25 +179,6 @@ private:
                kStat.st_mtim.tv_sec + SETTLED_SECONDS < kNow.tv_sec;
     }
 
-    static bool Read(const std::string& kFolder, const struct stat& kStat, FolderListing& kListing)
-    {
-        // Closed however the listing ends, also when an allocation fails part-way.
-        const std::unique_ptr<DIR, int (*)(DIR*)> spDir(opendir(kFolder.c_str()), closedir);
-        if (!spDir)
-            return false;
-        kListing.uiDevice = kStat.st_dev;
-        kListing.uiInode = kStat.st_ino;
-        kListing.kModified = kStat.st_mtim;
-        while (const dirent* pkEntry = readdir(spDir.get()))
-        {
-            kListing.kNames.insert(pkEntry->d_name);
-            std::string& kChosen = kListing.kByLowerName[LowerName(pkEntry->d_name)];
-            if (kChosen.empty() || kChosen.compare(pkEntry->d_name) > 0)
-                kChosen = pkEntry->d_name;
-        }
-        return true;
-    }
-
     std::mutex m_kMutex;
     std::unordered_map<std::string, FolderListing> m_kListings;
     std::unordered_map<std::string, Folder> m_kFolders;
@@ -244,6 +200,39 @@ std::string Prefix(const std::vector<std::string>& kComponents, std::size_t uiCo
     return kPath;
 }
 } // namespace
+
+bool FolderListing::Find(const std::string& kName, std::string& kFound) const
+{
+    if (kNames.count(kName) != 0)
+    {
+        kFound = kName;
+        return true;
+    }
+    const auto kEntry = kByLowerName.find(LowerName(kName));
+    if (kEntry == kByLowerName.end())
+        return false;
+    kFound = kEntry->second;
+    return true;
+}
+
+bool ReadFolderListing(const std::string& kFolder, const struct stat& kStat, FolderListing& kListing)
+{
+    // Closed however the listing ends, also when an allocation fails part-way.
+    const std::unique_ptr<DIR, int (*)(DIR*)> spDir(opendir(kFolder.c_str()), closedir);
+    if (!spDir)
+        return false;
+    kListing.uiDevice = kStat.st_dev;
+    kListing.uiInode = kStat.st_ino;
+    kListing.kModified = kStat.st_mtim;
+    while (const dirent* pkEntry = readdir(spDir.get()))
+    {
+        kListing.kNames.insert(pkEntry->d_name);
+        std::string& kChosen = kListing.kByLowerName[LowerName(pkEntry->d_name)];
+        if (kChosen.empty() || kChosen.compare(pkEntry->d_name) > 0)
+            kChosen = pkEntry->d_name;
+    }
+    return true;
+}
 
 std::string NormaliseName(const char* pcName)
 {

@@ -1,0 +1,89 @@
+#include "platform/FolderListing.h"
+
+#include "platform/Error.h"
+#include "platform/OutOfMemory.h"
+#include "platform/posix/DiskName.h"
+#include "platform/posix/FileInfo.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+
+namespace korvo::platform
+{
+namespace
+{
+// The folder as the disk names it, with its names as the case-blind walk of a whole name sees them.
+struct Listing
+{
+    std::string kPath;
+    posix::FolderListing kNames;
+};
+
+FolderListingHandle Fail(std::uint32_t uiError)
+{
+    ErrorSetLast(uiError);
+    return nullptr;
+}
+
+// A name the walk would take apart or rewrite rather than look up in the folder.
+bool IsSingleComponent(const char* pcName)
+{
+    if (!*pcName || std::strcmp(pcName, ".") == 0 || std::strcmp(pcName, "..") == 0)
+        return false;
+    return std::strpbrk(pcName, "/\\") == nullptr;
+}
+
+FolderListingHandle Read(const char* pcFolder)
+{
+    posix::ResolvedName kResolved;
+    const std::uint32_t uiFound = posix::ResolveName(pcFolder, kResolved);
+    if (uiFound == ERR_FILE_NOT_FOUND || uiFound == ERR_PATH_NOT_FOUND ||
+        (uiFound == ERR_SUCCESS && !S_ISDIR(kResolved.kStat.st_mode)))
+        return Fail(ERR_PATH_NOT_FOUND);
+    if (uiFound != ERR_SUCCESS)
+        return Fail(uiFound);
+    std::unique_ptr<Listing> spListing(new Listing);
+    spListing->kPath = kResolved.kPath;
+    if (!posix::ReadFolderListing(spListing->kPath, kResolved.kStat, spListing->kNames))
+        return Fail(ErrorFromErrno(errno));
+    return spListing.release();
+}
+
+ListedName Find(const Listing& kListing, const char* pcName, FileAttributeData& kData)
+{
+    std::string kFound;
+    if (!kListing.kNames.Find(pcName, kFound))
+        return ListedName::Absent;
+    // Described as the whole name's walk describes what it found; anything odd (a link leading nowhere, a
+    // name gone meanwhile) is left to that walk.
+    const std::string kPath =
+        kListing.kPath.back() == '/' ? kListing.kPath + kFound : kListing.kPath + '/' + kFound;
+    if (!posix::ReadFileInfo(AT_FDCWD, kPath.c_str(), kFound.c_str(), kData, false))
+        return ListedName::AskByName;
+    return ListedName::Found;
+}
+} // namespace
+
+FolderListingHandle FolderListingRead(const char* pcFolder)
+{
+    if (!pcFolder)
+        return Fail(ERR_INVALID_PARAMETER);
+    return CatchOutOfMemory(FolderListingHandle{nullptr}, [&] { return Read(pcFolder); });
+}
+
+ListedName FolderListingFind(FolderListingHandle hListing, const char* pcName, FileAttributeData& kData)
+{
+    if (!hListing || !pcName || !IsSingleComponent(pcName))
+        return ListedName::AskByName;
+    return CatchOutOfMemory(ListedName::AskByName,
+                            [&] { return Find(*static_cast<const Listing*>(hListing), pcName, kData); });
+}
+
+void FolderListingClose(FolderListingHandle hListing)
+{
+    delete static_cast<Listing*>(hListing);
+}
+} // namespace korvo::platform
