@@ -266,13 +266,17 @@ void BM_Register_ZiVuri(benchmark::State& kState)
     double dBytesPerEntry = 0;
     for (auto _ : kState)
     {
+        // Closing the archives registered before is not part of registering one.
+        kState.PauseTiming();
         PackFileManager::ClosePackFiles();
 #if defined(__GLIBC__)
         const std::size_t uiBefore = HeapBytesInUse();
 #endif
+        kState.ResumeTiming();
         if (!PackFileManager::AddPackFile(kArchive.Path.c_str()))
             kState.SkipWithError("archive not registered");
 #if defined(__GLIBC__)
+        kState.PauseTiming();
         const std::size_t uiAfter = HeapBytesInUse();
         std::size_t uiNameBytes = 0;
         const NiTArray<KvPackFile::Content*>& kContents =
@@ -281,12 +285,13 @@ void BM_Register_ZiVuri(benchmark::State& kState)
             uiNameBytes += std::strlen(kContents.GetAt(ui)->m_Name) + 1;
         dBytesPerEntry = (static_cast<double>(uiAfter - uiBefore) - static_cast<double>(uiNameBytes)) /
                          static_cast<double>(kArchive.Entries.size());
+        kState.ResumeTiming();
 #endif
     }
     PackFileManager::ClosePackFiles();
     kState.counters["heap_bytes_per_entry"] = dBytesPerEntry;
 }
-BENCHMARK(BM_Register_ZiVuri)->Arg(LARGE)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Register_ZiVuri)->Arg(LARGE)->Iterations(10)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
