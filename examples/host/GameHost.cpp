@@ -174,15 +174,14 @@ bool GameHost::RegisterArchives()
     {
         if (kIt->is_regular_file() && Lower(kIt->path().extension().string()) == ".kvf" &&
             !kRegistered.count(MakeNice(kIt->path().string())))
-            return FailOnLoggedError(Shown(kIt->path().string()) +
-                                     " is not a pack archive the library can read");
+            return FailWith(Shown(kIt->path().string()) + " is not a pack archive the library can read");
     }
     std::sort(kShown.begin(), kShown.end());
     std::string kLine = "archives :";
     for (const std::string& kPack : kShown)
         kLine += (kLine.back() == ':' ? " " : ", ") + kPack;
     Say(kShown.empty() ? "archives : none" : kLine);
-    return FailOnLoggedError("registering the pack archives");
+    return CheckLoggedErrors("registering the pack archives");
 }
 
 bool GameHost::LoadText()
@@ -193,8 +192,8 @@ bool GameHost::LoadText()
     const std::string kName = NiceName(kFile);
     StringTable::Startup();
     if (!StringTable::LoadFile(kName.c_str(), false))
-        return FailOnLoggedError("no texts for the language " +
-                                 std::string(m_pkSettings->GetLanguage().GetString()) + " in " + kFile);
+        return FailWith("no texts for the language " + std::string(m_pkSettings->GetLanguage().GetString()) +
+                        " in " + kFile);
     Say("text     : \"" + std::string(StringTable::GetString(1).GetString()) + "\" (" + kFile + ", " +
         Origin(kName) + ")");
     return true;
@@ -262,14 +261,14 @@ bool GameHost::StartScripts()
     LuaScriptSystem* pkLua = new LuaScriptSystem;
     m_pkScriptSystem = pkLua;
     if (!pkLua->IsValid())
-        return FailOnLoggedError("the Lua script system cannot start");
+        return FailWith("the Lua script system cannot start");
     IScriptSystem::SetScriptDirectory(NiceName(SCRIPT_FOLDER).c_str());
     std::string kLine = "scripts  :";
     for (const std::string& kName : kNames)
     {
         NiPointer<IScript> spScript = IScriptSystem::LoadScript(kName.c_str());
         if (!spScript)
-            return FailOnLoggedError("the script " + kName + ".lua does not load");
+            return FailWith("the script " + kName + ".lua does not load");
         m_kScripts.push_back(spScript);
         kLine += " " + kName + ".lua (" +
                  Origin(NiceName(std::string(SCRIPT_FOLDER) + "/" + kName + ".lua")) + "),";
@@ -282,8 +281,8 @@ bool GameHost::StartScripts()
     // The start script's start() runs in the first frame.
     if (!ScriptScheduler::ScheduleScript(kStart.c_str(), "start",
                                          static_cast<int>(m_pkSettings->GetFrameRate()), 0.0f))
-        return FailOnLoggedError("the script " + kStart + " cannot be scheduled");
-    return FailOnLoggedError("loading the scripts");
+        return FailWith("the script " + kStart + " cannot be scheduled");
+    return CheckLoggedErrors("loading the scripts");
 #else
     Say("scripts  : skipped, this build has no Lua script system (" + std::to_string(kNames.size()) +
         " scripts not run)");
@@ -304,7 +303,7 @@ bool GameHost::PostStartup()
     m_bLibraryStarted = true;
     Say(Format("start-up : %.2f ms from the logger's start to SYSTEM_STARTUP done",
                MillisecondsSince(m_kSetupStart)));
-    return FailOnLoggedError("SYSTEM_STARTUP");
+    return CheckLoggedErrors("SYSTEM_STARTUP");
 }
 
 bool GameHost::RunFrames()
@@ -321,7 +320,7 @@ bool GameHost::RunFrames()
         const float fTime = TimeServer::GetGameTime();
         ScriptScheduler::Update(fTime);
         m_spScene->Update(fTime, fStep);
-        if (!FailOnLoggedError(Format("frame %.0f", iFrame)))
+        if (!CheckLoggedErrors(Format("frame %.0f", iFrame)))
             return false;
     }
     Say(Format("frames   : %.0f frames, %.2f s of game time in %.1f ms", iFrames, TimeServer::GetGameTime(),
@@ -346,11 +345,11 @@ bool GameHost::SaveAndLoad()
     kSave.InsertObject(spRecord);
     const std::string kFile = m_kSaveFile.string();
     if (!kSave.Save(kFile.c_str()))
-        return FailOnLoggedError("cannot save the game to " + kFile);
+        return FailWith("cannot save the game to " + kFile);
 
     NiStream kLoad;
     if (!kLoad.Load(kFile.c_str()) || kLoad.GetObjectCount() != 2)
-        return FailOnLoggedError("cannot load the saved game " + kFile);
+        return FailWith("cannot load the saved game " + kFile);
     NiNode* pkScene = NiDynamicCast(NiNode, kLoad.GetObjectAt(0));
     if (!pkScene || !pkScene->IsEqual(m_spScene->GetRoot()))
         return Fail("the loaded scene differs from the saved one");
@@ -366,7 +365,7 @@ bool GameHost::SaveAndLoad()
     Say(Format("save     : the scene and %.0f scheduled calls saved (%.0f bytes) and loaded back equal, ",
                uiPending, static_cast<double>(fs::file_size(m_kSaveFile, kError))) +
         Shown(kFile));
-    return FailOnLoggedError("saving and loading");
+    return CheckLoggedErrors("saving and loading");
 }
 
 bool GameHost::WriteSnapshot()
@@ -421,12 +420,17 @@ bool GameHost::Fail(const std::string& kLine)
     return false;
 }
 
-bool GameHost::FailOnLoggedError(const std::string& kWhat)
+bool GameHost::FailWith(const std::string& kWhat)
 {
     const std::string kLogged = m_pkLogger ? m_pkLogger->GetFirstError() : std::string();
-    if (kLogged.empty())
-        return m_kError.empty() ? true : false;
-    return Fail(kWhat + ": " + kLogged);
+    return Fail(kLogged.empty() ? kWhat : kWhat + ": " + kLogged);
+}
+
+bool GameHost::CheckLoggedErrors(const std::string& kWhat)
+{
+    if (m_pkLogger && !m_pkLogger->GetFirstError().empty())
+        return FailWith(kWhat);
+    return true;
 }
 
 std::string GameHost::NiceName(const std::string& kRelative) const

@@ -61,8 +61,10 @@ private:
     void Shutdown();
 
     bool Fail(const std::string& kLine);
-    // Fails with what and the first error the library logged, if it logged one.
-    bool FailOnLoggedError(const std::string& kWhat);
+    // Fails with what, followed by the first error the library logged, if it logged one.
+    bool FailWith(const std::string& kWhat);
+    // Fails as FailWith when the library has logged an error (while logging is on).
+    bool CheckLoggedErrors(const std::string& kWhat);
     // The name of a file of the game folder in the library's normal form (absolute, lower case).
     std::string NiceName(const std::string& kRelative) const;
     // A name of the game folder, as the summary shows it.

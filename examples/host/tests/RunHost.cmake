@@ -34,6 +34,13 @@ elseif(CASE STREQUAL "corrupt-archive")
     file(WRITE ${game}/Packs/Language.kvf "${garbage}")
     set(expected_error
         "error: Packs/Language.kvf is not a pack archive the library can read: Failed to find ZIP central directory")
+elseif(CASE STREQUAL "corrupt-archive-unlogged")
+    # With logging off the library's reason is not known, but the archive is still refused.
+    file(READ ${game}/Game.ini ini)
+    string(REPLACE "EnableLog=true" "EnableLog=false" ini "${ini}")
+    file(WRITE ${game}/Game.ini "${ini}")
+    file(WRITE ${game}/Packs/Data.kvf "not an archive")
+    set(expected_error "error: Packs/Data.kvf is not a pack archive the library can read")
 elseif(CASE STREQUAL "broken-script")
     file(APPEND ${game}/Scripts/patrol.lua "\nfunction broken(\n")
     set(expected_error "error: the script patrol.lua does not load: LuaScript patrol: patrol.lua:12: <name> or '...' expected near <eof>")
