@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -216,10 +217,13 @@ void BM_Jpeg1024_LibjpegDecode(benchmark::State& kState)
         jpeg_read_header(&kDecoder, TRUE);
         kDecoder.out_color_space = JCS_RGB;
         jpeg_start_decompress(&kDecoder);
+        JSAMPROW apucRows[16];
         while (kDecoder.output_scanline < kDecoder.output_height)
         {
-            JSAMPROW pucRow = &kPixels[kDecoder.output_scanline * kDecoder.output_width * 3];
-            jpeg_read_scanlines(&kDecoder, &pucRow, 1);
+            JDIMENSION uiRows = std::min<JDIMENSION>(16, kDecoder.output_height - kDecoder.output_scanline);
+            for (JDIMENSION ui = 0; ui < uiRows; ++ui)
+                apucRows[ui] = &kPixels[(kDecoder.output_scanline + ui) * kDecoder.output_width * 3];
+            jpeg_read_scanlines(&kDecoder, apucRows, uiRows);
         }
         jpeg_finish_decompress(&kDecoder);
         jpeg_destroy_decompress(&kDecoder);

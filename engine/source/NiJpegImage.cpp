@@ -14,6 +14,8 @@ namespace
 {
 // A progressive file may repeat its scans without end, each one a pass over the whole image.
 const int MAX_SCANS = 500;
+// Rows handed to the decoder in one call: at least the 2 of the usual vertical subsampling.
+const JDIMENSION ROWS_PER_READ = 16;
 
 thread_local char s_acFailure[JMSG_LENGTH_MAX] = "";
 
@@ -101,11 +103,18 @@ bool Run(const unsigned char* pucData, std::size_t uiSize, NiJpegImage::Info& kI
         std::snprintf(s_acFailure, sizeof(s_acFailure), "sizes differ from those of the header");
         Stop(reinterpret_cast<j_common_ptr>(&kDecoder));
     }
+    // Several rows a call: the decoder then writes upsampled rows in place rather than through a row of
+    // its own.
     const std::size_t uiRowBytes = static_cast<std::size_t>(kInfo.m_uiWidth) * 3;
+    JSAMPROW apucRows[ROWS_PER_READ];
     while (kDecoder.output_scanline < kDecoder.output_height)
     {
-        JSAMPROW pucRow = pucTarget + kDecoder.output_scanline * uiRowBytes;
-        jpeg_read_scanlines(&kDecoder, &pucRow, 1);
+        JDIMENSION uiRows = kDecoder.output_height - kDecoder.output_scanline;
+        if (uiRows > ROWS_PER_READ)
+            uiRows = ROWS_PER_READ;
+        for (JDIMENSION ui = 0; ui < uiRows; ++ui)
+            apucRows[ui] = pucTarget + (kDecoder.output_scanline + ui) * uiRowBytes;
+        jpeg_read_scanlines(&kDecoder, apucRows, uiRows);
     }
     // Reads on to the end marker, so that a file cut after its last pixels is still found truncated.
     jpeg_finish_decompress(&kDecoder);
