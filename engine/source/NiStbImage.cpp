@@ -1,6 +1,8 @@
 #include "NiStbImage.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #define STBI_NO_STDIO
@@ -13,12 +15,85 @@
 // A system header (its folder is a system include folder): its own warnings are not the engine's.
 #include <stb_image.h>
 
+namespace
+{
+// The decoder's own limit on a side, checked before it reads pixels.
+const std::uint32_t MAX_SIDE = STBI_MAX_DIMENSIONS;
+
+std::uint32_t ReadLittleEndian(const unsigned char* pucBytes, unsigned int uiBytes)
+{
+    std::uint32_t uiValue = 0;
+    for (unsigned int ui = uiBytes; ui-- > 0;)
+        uiValue = (uiValue << 8) | pucBytes[ui];
+    return uiValue;
+}
+
+// The decoder colours 1-, 4- and 8-bit pixels through a table on its stack that it fills only as far as
+// the file's colour table goes: a pixel whose index lies past the file's table takes whatever the stack
+// held. Such a file is refused. The table's length and the pixels' place are worked out as the decoder
+// does; bytes past the end of the file read as index 0, as they do in the decoder.
+bool BmpColourTableCoversPixels(const unsigned char* pucData, std::size_t uiSize)
+{
+    const std::int64_t FILE_HEADER = 14;
+    if (uiSize < FILE_HEADER + 16 || pucData[0] != 'B' || pucData[1] != 'M')
+        return true;
+    const std::int64_t iOffset = static_cast<std::int32_t>(ReadLittleEndian(pucData + 10, 4));
+    const std::uint32_t uiHeaderSize = ReadLittleEndian(pucData + 14, 4);
+    const bool bCore = uiHeaderSize == 12;
+    const std::uint32_t uiWidth = ReadLittleEndian(pucData + 18, bCore ? 2 : 4);
+    const std::int32_t iHeight = bCore ? static_cast<std::int32_t>(ReadLittleEndian(pucData + 20, 2))
+                                       : static_cast<std::int32_t>(ReadLittleEndian(pucData + 22, 4));
+    const std::uint32_t uiBits = ReadLittleEndian(pucData + (bCore ? 24 : 28), 2);
+    if (uiBits != 1 && uiBits != 4 && uiBits != 8)
+        return true;
+    if (iOffset < 0)
+        return true; // refused by the decoder
+    // The decoder's count of entries: the room between the headers and the pixels, rounded down. That room
+    // may be negative: the decoder then keeps no entry at all and colours every pixel from its stack.
+    const std::int64_t iRoom = iOffset - FILE_HEADER - (bCore ? 24 : static_cast<std::int64_t>(uiHeaderSize));
+    if (!bCore && iRoom < 0)
+        return false;
+    const std::int64_t iEntries = iRoom / (bCore ? 3 : 4);
+    if (iEntries < 0)
+        return false;
+    if (iEntries == 0 || iEntries >= (std::int64_t{1} << uiBits))
+        return true; // none, which the decoder refuses itself, or a full table
+    const std::int64_t iRows = std::llabs(iHeight);
+    if (uiWidth > MAX_SIDE || iRows > MAX_SIDE)
+        return true; // refused by the decoder before any pixel is read
+    const std::size_t uiRowBytes = (static_cast<std::size_t>(uiWidth) * uiBits + 7) / 8;
+    const std::size_t uiStride = (uiRowBytes + 3) & ~static_cast<std::size_t>(3);
+    const unsigned int uiPerByte = 8 / uiBits;
+    const unsigned int uiMask = (1u << uiBits) - 1;
+    for (std::int64_t iRow = 0; iRow < iRows; ++iRow)
+    {
+        const std::size_t uiRowStart =
+            static_cast<std::size_t>(iOffset) + static_cast<std::size_t>(iRow) * uiStride;
+        for (std::uint32_t uiX = 0; uiX < uiWidth; ++uiX)
+        {
+            const std::size_t uiByte = uiRowStart + uiX / uiPerByte;
+            if (uiByte >= uiSize)
+                return true;
+            const unsigned int uiShift = 8 - uiBits * (uiX % uiPerByte + 1);
+            if (((pucData[uiByte] >> uiShift) & uiMask) >= static_cast<std::uint64_t>(iEntries))
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 bool NiStbImage::ReadInfo(const unsigned char* pucData, std::size_t uiSize, Info& kInfo)
 {
     ms_pcFailure = "no image data or too much of it";
     if (!pucData || uiSize == 0 || uiSize > static_cast<std::size_t>(INT_MAX))
         return false;
     ms_pcFailure = nullptr;
+    if (!BmpColourTableCoversPixels(pucData, uiSize))
+    {
+        ms_pcFailure = "BMP pixels index past the colour table";
+        return false;
+    }
     int iWidth = 0, iHeight = 0, iChannels = 0;
     if (!stbi_info_from_memory(pucData, static_cast<int>(uiSize), &iWidth, &iHeight, &iChannels))
         return false;

@@ -100,6 +100,25 @@ void Put32(Bytes& kBytes, std::size_t uiOffset, std::uint32_t uiValue)
         kBytes[uiOffset + static_cast<std::size_t>(ui)] = static_cast<unsigned char>(uiValue >> (8 * ui));
 }
 
+// An 8x1 BMP of 1-bit pixels (one byte of them) whose colour table holds one entry, blue.
+Bytes OneColourBmp(unsigned char ucPixels)
+{
+    Bytes kBytes(14 + 40 + 4 + 4, 0);
+    kBytes[0] = 'B';
+    kBytes[1] = 'M';
+    Put32(kBytes, 2, static_cast<std::uint32_t>(kBytes.size()));
+    Put32(kBytes, 10, 14 + 40 + 4);
+    Put32(kBytes, 14, 40);
+    Put32(kBytes, 18, 8);
+    Put32(kBytes, 22, 1);
+    kBytes[26] = 1; // planes
+    kBytes[28] = 1; // bits per pixel
+    Put32(kBytes, 46, 1);
+    kBytes[54] = 255; // blue, green, red, reserved
+    kBytes[58] = ucPixels;
+    return kBytes;
+}
+
 // A DDS header; pixel format either a four-character code or RGB masks (with alpha when aMask is set).
 Bytes DDSHeader(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiMipmaps, const char* pcFourCC,
                 std::uint32_t uiBits = 0, std::uint32_t uiAlphaMask = 0)
@@ -359,6 +378,8 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
         {"codes.dds", DDSHeader(4, 4, 0, "DXT3"), "unsupported DDS pixel format"},
         {"colourmap.tga", kTGA, "unknown or damaged image: "},
         {"big.tga", kBigTGA, "image of 4096x4096 pixels cannot be held by 118 bytes\n"},
+        {"colours.bmp", OneColourBmp(0x01),
+         "unknown or damaged image: BMP pixels index past the colour table\n"},
 #if NIENGINE_TEST_JPEG
         {"huffman.jpg", kJPEG, "unknown or damaged image: Bogus Huffman table definition\n"},
         {"truncated.jpg", Bytes(kGoodJPEG.begin(), kGoodJPEG.begin() + uiJpegCut),
@@ -384,6 +405,13 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
         EXPECT_EQ(kMessage.back(), '\n');
         EXPECT_EQ(std::count(kMessage.begin(), kMessage.end(), '\n'), 1);
     }
+    // The same short colour table serves pixels that stay within it.
+    std::string kBefore = Messages();
+    NiPixelDataPtr spOneColour = Read(Write("onecolour.bmp", OneColourBmp(0x00)));
+    ASSERT_NE(spOneColour, nullptr);
+    EXPECT_EQ(Bytes((*spOneColour)(7, 0), (*spOneColour)(7, 0) + 3), (Bytes{0, 0, 255}));
+    EXPECT_EQ(Messages(), kBefore);
+
     EXPECT_EQ(Read(PathOf("missing.png")), nullptr);
     EXPECT_NE(Messages().find("\"" + PathOf("missing.png") + "\": cannot open the file\n"),
               std::string::npos);
