@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
@@ -19,6 +21,8 @@ namespace
 {
 // The decoder's own limit on a side, checked before it reads pixels.
 const std::uint32_t MAX_SIDE = STBI_MAX_DIMENSIONS;
+// Bytes of a PNG palette of 256 colours.
+const std::uint32_t PNG_FULL_PALETTE = 256 * 3;
 
 std::uint32_t ReadLittleEndian(const unsigned char* pucBytes, unsigned int uiBytes)
 {
@@ -26,6 +30,41 @@ std::uint32_t ReadLittleEndian(const unsigned char* pucBytes, unsigned int uiByt
     for (unsigned int ui = uiBytes; ui-- > 0;)
         uiValue = (uiValue << 8) | pucBytes[ui];
     return uiValue;
+}
+
+std::uint32_t ReadBigEndian32(const unsigned char* pucBytes)
+{
+    return (static_cast<std::uint32_t>(pucBytes[0]) << 24) | (static_cast<std::uint32_t>(pucBytes[1]) << 16) |
+           (static_cast<std::uint32_t>(pucBytes[2]) << 8) | pucBytes[3];
+}
+
+// The decoder colours palette pixels of a PNG from a table on its stack that it fills only as far as the
+// file's palette chunk goes: a pixel whose index lies past it takes whatever the stack held. Where that
+// chunk holds fewer than 256 colours, the decode reads a copy of the file whose palette is padded with
+// black to 256 (the decoder checks no chunk checksum). The offset of the palette chunk's length field and
+// its length, or false when there is nothing to pad.
+bool FindShortPngPalette(const unsigned char* pucData, std::size_t uiSize, std::size_t& uiChunk,
+                         std::uint32_t& uiLength)
+{
+    static const unsigned char aucSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (uiSize < sizeof(aucSignature) || std::memcmp(pucData, aucSignature, sizeof(aucSignature)) != 0)
+        return false;
+    const std::size_t CHUNK_FRAME = 12; // length, type and checksum around the data
+    std::size_t uiPos = sizeof(aucSignature);
+    while (uiSize - uiPos >= CHUNK_FRAME)
+    {
+        const std::uint32_t uiChunkLength = ReadBigEndian32(pucData + uiPos);
+        if (uiChunkLength > uiSize - uiPos - CHUNK_FRAME || std::memcmp(pucData + uiPos + 4, "IDAT", 4) == 0)
+            return false;
+        if (std::memcmp(pucData + uiPos + 4, "PLTE", 4) == 0)
+        {
+            uiChunk = uiPos;
+            uiLength = uiChunkLength;
+            return uiChunkLength % 3 == 0 && uiChunkLength < PNG_FULL_PALETTE;
+        }
+        uiPos += CHUNK_FRAME + uiChunkLength;
+    }
+    return false;
 }
 
 // The decoder colours 1-, 4- and 8-bit pixels through a table on its stack that it fills only as far as
@@ -108,6 +147,35 @@ bool NiStbImage::ReadInfo(const unsigned char* pucData, std::size_t uiSize, Info
 bool NiStbImage::Decode(const unsigned char* pucData, std::size_t uiSize, const Info& kInfo,
                         unsigned int uiChannels, unsigned char* pucTarget)
 {
+    std::size_t uiPalette = 0;
+    std::uint32_t uiPaletteLength = 0;
+    std::unique_ptr<unsigned char[]> spPadded;
+    if (FindShortPngPalette(pucData, uiSize, uiPalette, uiPaletteLength))
+    {
+        const std::size_t uiPaletteData = uiPalette + 8;
+        const std::size_t uiPadding = PNG_FULL_PALETTE - uiPaletteLength;
+        if (uiSize + uiPadding > static_cast<std::size_t>(INT_MAX))
+        {
+            ms_pcFailure = "no image data or too much of it";
+            return false;
+        }
+        spPadded.reset(new (std::nothrow) unsigned char[uiSize + uiPadding]);
+        if (!spPadded)
+        {
+            ms_pcFailure = "out of memory";
+            return false;
+        }
+        unsigned char* pucPadded = spPadded.get();
+        const std::size_t uiPaletteEnd = uiPaletteData + uiPaletteLength;
+        std::memcpy(pucPadded, pucData, uiPaletteEnd);
+        std::memset(pucPadded + uiPaletteEnd, 0, uiPadding);
+        std::memcpy(pucPadded + uiPaletteEnd + uiPadding, pucData + uiPaletteEnd, uiSize - uiPaletteEnd);
+        for (int i = 0; i < 4; ++i)
+            pucPadded[uiPalette + static_cast<std::size_t>(i)] =
+                static_cast<unsigned char>(PNG_FULL_PALETTE >> (24 - 8 * i));
+        pucData = pucPadded;
+        uiSize += uiPadding;
+    }
     int iWidth = 0, iHeight = 0, iChannels = 0;
     stbi_uc* pucPixels = stbi_load_from_memory(pucData, static_cast<int>(uiSize), &iWidth, &iHeight,
                                                &iChannels, static_cast<int>(uiChannels));

@@ -48,6 +48,24 @@ Bytes Encode(const char* pcKind, int iChannels)
     return kBytes;
 }
 
+// A 2x1 palette PNG whose palette holds one colour (red) and whose pixels index colours 0 and 5.
+const unsigned char g_aucShortPalettePng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x03, 0x00, 0x00, 0x00, 0xC3,
+    0xFC, 0x8F, 0xB8, 0x00, 0x00, 0x00, 0x03, 0x50, 0x4C, 0x54, 0x45, 0xFF, 0x00, 0x00, 0x19,
+    0xE2, 0x09, 0x37, 0x00, 0x00, 0x00, 0x0E, 0x49, 0x44, 0x41, 0x54, 0x78, 0x01, 0x01, 0x03,
+    0x00, 0xFC, 0xFF, 0x00, 0x00, 0x05, 0x00, 0x08, 0x00, 0x06, 0xF0, 0xD6, 0x10, 0xCC, 0x00,
+    0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+// Leaves a recognisable pattern on the stack below the caller, where a decoder's uninitialised tables
+// would lie.
+void FillStackBelow()
+{
+    volatile unsigned char aucStack[65536];
+    for (std::size_t ui = 0; ui < sizeof(aucStack); ++ui)
+        aucStack[ui] = 0xAB;
+}
+
 // A 32x32 JPEG of four flat quadrants (red, green / blue, white), in colour or grey (iChannels 3 or 1).
 const unsigned char g_aucQuadrants[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
 Bytes EncodeJpeg(int iChannels)
@@ -264,6 +282,18 @@ TEST_F(NiImageConverterTest, RefusesJpegWithoutADecoder)
     EXPECT_TRUE(NiImageConverter::GetImageConverter()->CanReadImageFile("a.DDS"));
 }
 #endif
+
+TEST_F(NiImageConverterTest, PalettePixelsPastAShortPaletteComeOutBlack)
+{
+    std::string kPath = Write(
+        "palette.png", Bytes(g_aucShortPalettePng, g_aucShortPalettePng + sizeof(g_aucShortPalettePng)));
+    FillStackBelow();
+    NiPixelDataPtr spImage = Read(kPath);
+    ASSERT_NE(spImage, nullptr);
+    ASSERT_EQ(spImage->GetPixelFormat(), NiPixelFormat::RGB24);
+    EXPECT_EQ(Bytes(spImage->GetPixels(), spImage->GetPixels() + 6), (Bytes{255, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Messages(), "");
+}
 
 TEST_F(NiImageConverterTest, KeepsDXTBlocksAndMipmapsOfDDS)
 {
