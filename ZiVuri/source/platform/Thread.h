@@ -10,7 +10,7 @@
 // has ended.
 namespace korvo::platform
 {
-// A thread, opaque to callers; each platform defines the record.
+// A thread, opaque to callers (ThreadRecord.h, extended by each platform).
 struct ThreadRecord;
 using ThreadHandle = ThreadRecord*;
 

@@ -1,6 +1,7 @@
 #include "platform/Thread.h"
 
 #include "platform/Error.h"
+#include "platform/ThreadRecord.h"
 
 #include <atomic>
 #include <cerrno>
@@ -19,49 +20,38 @@
 
 namespace korvo::platform
 {
-// Shared by the handle and the thread itself; the last of the two to let go deletes it. The pthread
-// stays joinable while the handle is open, so signalling and cancelling it through the handle never
-// reaches a recycled thread.
-struct ThreadRecord
+namespace
 {
-    std::atomic<int> m_iReferences{2};
+// The pthread stays joinable while the handle is open, so signalling and cancelling it through the handle
+// never reaches a recycled thread.
+struct PosixThread final : ThreadRecord
+{
     pthread_t m_kThread{};
-    ThreadProcedure m_pfnProcedure = nullptr;
-    ThreadAbandoned m_pfnAbandoned = nullptr;
-    void* m_pvArgument = nullptr;
 
     std::mutex m_kMutex;
     std::condition_variable m_kChanged;
-    std::uint32_t m_uiId = 0;
-    bool m_bStarted = false;     // the id is known
-    bool m_bInProcedure = false; // past the start gate
+    // Under the mutex, as are the start gate's decision and its closing by ThreadTerminate.
+    bool m_bStarted = false; // the id is known
     bool m_bEnded = false;
     std::int32_t m_iPriority = PRIORITY_NORMAL;
 
     std::atomic<std::uint32_t> m_uiSuspendCount{0};
     std::atomic<bool> m_bTerminateRequested{false};
-    std::atomic<std::uint32_t> m_uiTerminateCode{0};
     std::atomic<std::uint32_t> m_uiExitCode{THREAD_STILL_ACTIVE};
+
+    bool IsInProcedure() const
+    {
+        return m_iStart.load(std::memory_order_acquire) == THREAD_START_IN_PROCEDURE;
+    }
 };
 
-namespace
+PosixThread& Native(ThreadRecord* pkRecord)
 {
+    return static_cast<PosixThread&>(*pkRecord);
+}
 
-thread_local ThreadRecord* t_pkCurrentRecord = nullptr;
+thread_local PosixThread* t_pkCurrentThread = nullptr;
 thread_local std::uint32_t t_uiCurrentThreadId = 0;
-
-void ReleaseRecord(ThreadRecord* pkRecord)
-{
-    if (pkRecord->m_iReferences.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete pkRecord;
-}
-
-ThreadRecord* AsRecord(ThreadHandle hThread)
-{
-    if (!hThread)
-        ErrorSetLast(ERR_INVALID_HANDLE);
-    return hThread;
-}
 
 // Windows priorities as nice values: only lowering is open to an ordinary process.
 int NiceValueOf(std::int32_t iPriority)
@@ -97,10 +87,10 @@ bool IsValidPriority(std::int32_t iPriority)
 }
 
 // Best effort; the recorded value is what callers see.
-void ApplyPriority(const ThreadRecord& kRecord)
+void ApplyPriority(const PosixThread& kThread)
 {
-    if (kRecord.m_bInProcedure && !kRecord.m_bEnded)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(kRecord.m_uiId), NiceValueOf(kRecord.m_iPriority));
+    if (kThread.IsInProcedure() && !kThread.m_bEnded)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(kThread.m_uiId), NiceValueOf(kThread.m_iPriority));
 }
 
 // Suspending a running thread: a signal whose handler waits until the count is back to 0.
@@ -117,14 +107,14 @@ int ResumeSignal()
 void OnSuspendSignal(int)
 {
     const int iSavedErrno = errno;
-    ThreadRecord* pkRecord = t_pkCurrentRecord;
-    if (pkRecord)
+    PosixThread* pkThread = t_pkCurrentThread;
+    if (pkThread)
     {
         sigset_t kWaitMask;
         pthread_sigmask(SIG_BLOCK, nullptr, &kWaitMask);
         sigdelset(&kWaitMask, ResumeSignal());
-        while (pkRecord->m_uiSuspendCount.load(std::memory_order_acquire) > 0 &&
-               !pkRecord->m_bTerminateRequested.load(std::memory_order_acquire))
+        while (pkThread->m_uiSuspendCount.load(std::memory_order_acquire) > 0 &&
+               !pkThread->m_bTerminateRequested.load(std::memory_order_acquire))
             sigsuspend(&kWaitMask);
     }
     errno = iSavedErrno;
@@ -150,16 +140,16 @@ void InstallSuspendHandlers()
                    });
 }
 
-void Finish(ThreadRecord* pkRecord, std::uint32_t uiExitCode)
+void Finish(PosixThread* pkThread, std::uint32_t uiExitCode)
 {
     {
-        std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
-        pkRecord->m_uiExitCode.store(uiExitCode, std::memory_order_release);
-        pkRecord->m_bEnded = true;
+        std::lock_guard<std::mutex> kLock(pkThread->m_kMutex);
+        pkThread->m_uiExitCode.store(uiExitCode, std::memory_order_release);
+        pkThread->m_bEnded = true;
     }
-    pkRecord->m_kChanged.notify_all();
-    t_pkCurrentRecord = nullptr;
-    ReleaseRecord(pkRecord);
+    pkThread->m_kChanged.notify_all();
+    t_pkCurrentThread = nullptr;
+    ThreadRecordRelease(pkThread);
 }
 
 // The unwinding of a cancelled thread skips the epilogues that clear AddressSanitizer's marks on the
@@ -184,222 +174,175 @@ void ForgetUnwoundFrames(const void* pvLive)
 #endif
 }
 
-// Waits at the start gate; false when the thread was terminated before its procedure began.
-bool PassStartGate(ThreadRecord* pkRecord)
+// Waits at the start gate until the suspend count is 0 or the thread is terminated, then takes the gate's
+// decision; both under the mutex, so that a suspend or a terminate sees the thread on one side of it.
+bool PassStartGate(PosixThread* pkThread)
 {
-    std::unique_lock<std::mutex> kLock(pkRecord->m_kMutex);
-    pkRecord->m_uiId = ThreadCurrentId();
-    pkRecord->m_bStarted = true;
-    pkRecord->m_kChanged.notify_all();
-    pkRecord->m_kChanged.wait(kLock,
-                              [pkRecord]
+    std::unique_lock<std::mutex> kLock(pkThread->m_kMutex);
+    pkThread->m_uiId = ThreadCurrentId();
+    pkThread->m_bStarted = true;
+    pkThread->m_kChanged.notify_all();
+    pkThread->m_kChanged.wait(kLock,
+                              [pkThread]
                               {
-                                  return pkRecord->m_uiSuspendCount.load(std::memory_order_acquire) == 0 ||
-                                         pkRecord->m_bTerminateRequested.load(std::memory_order_acquire);
+                                  return pkThread->m_uiSuspendCount.load(std::memory_order_acquire) == 0 ||
+                                         pkThread->m_iStart.load(std::memory_order_acquire) ==
+                                             THREAD_START_ABANDONED;
                               });
-    if (pkRecord->m_bTerminateRequested.load(std::memory_order_acquire))
+    if (!ThreadRecordEnter(pkThread))
         return false;
-    pkRecord->m_bInProcedure = true;
-    ApplyPriority(*pkRecord);
+    ApplyPriority(*pkThread);
     return true;
 }
 
-void* RunThread(void* pvRecord)
+void* RunThread(void* pvThread)
 {
-    ThreadRecord* pkRecord = static_cast<ThreadRecord*>(pvRecord);
-    t_pkCurrentRecord = pkRecord;
-    if (!PassStartGate(pkRecord))
-    {
-        if (pkRecord->m_pfnAbandoned)
-            pkRecord->m_pfnAbandoned(pkRecord->m_pvArgument);
-        Finish(pkRecord, pkRecord->m_uiTerminateCode.load(std::memory_order_acquire));
-        return nullptr;
-    }
+    PosixThread* pkThread = static_cast<PosixThread*>(pvThread);
+    t_pkCurrentThread = pkThread;
+    const bool bEntered = PassStartGate(pkThread);
     // ThreadTerminate's cancellation unwinds the procedure: the thread then ends with the requested code.
     struct FinishOnCancel
     {
-        ThreadRecord* m_pkRecord;
+        PosixThread* m_pkThread;
         bool m_bReturned = false;
         ~FinishOnCancel()
         {
             if (m_bReturned)
                 return;
             ForgetUnwoundFrames(this);
-            Finish(m_pkRecord, m_pkRecord->m_uiTerminateCode.load(std::memory_order_acquire));
+            Finish(m_pkThread, m_pkThread->m_uiTerminateCode.load(std::memory_order_acquire));
         }
-    } kCancelled{pkRecord};
-    const std::uint32_t uiExitCode = pkRecord->m_pfnProcedure(pkRecord->m_pvArgument);
+    } kCancelled{pkThread};
+    const std::uint32_t uiExitCode = ThreadRecordRun(pkThread, bEntered);
     kCancelled.m_bReturned = true;
-    Finish(pkRecord, uiExitCode);
+    Finish(pkThread, uiExitCode);
     return nullptr;
 }
 } // namespace
 
-ThreadHandle ThreadCreate(ThreadProcedure pfnProcedure, void* pvArgument, bool bSuspended,
-                          std::uint32_t* puiId, ThreadAbandoned pfnAbandoned)
+ThreadRecord* NativeThreadNew()
 {
-    if (!pfnProcedure)
-    {
-        ErrorSetLast(ERR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    ThreadRecord* pkRecord = new (std::nothrow) ThreadRecord;
-    if (!pkRecord)
-    {
-        ErrorSetLast(ERR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    pkRecord->m_pfnProcedure = pfnProcedure;
-    pkRecord->m_pvArgument = pvArgument;
-    pkRecord->m_pfnAbandoned = pfnAbandoned;
-    pkRecord->m_uiSuspendCount.store(bSuspended ? 1u : 0u, std::memory_order_relaxed);
+    return new (std::nothrow) PosixThread;
+}
 
-    const int iResult = pthread_create(&pkRecord->m_kThread, nullptr, RunThread, pkRecord);
+void NativeThreadDelete(ThreadRecord* pkRecord)
+{
+    delete &Native(pkRecord);
+}
+
+bool NativeThreadStart(ThreadRecord* pkRecord, bool bSuspended)
+{
+    PosixThread& kThread = Native(pkRecord);
+    kThread.m_uiSuspendCount.store(bSuspended ? 1u : 0u, std::memory_order_relaxed);
+    const int iResult = pthread_create(&kThread.m_kThread, nullptr, RunThread, &kThread);
     if (iResult != 0)
     {
         ErrorSetLast(iResult == EAGAIN ? ERR_NOT_ENOUGH_MEMORY : ErrorFromErrno(iResult));
-        delete pkRecord;
-        return nullptr;
-    }
-    std::unique_lock<std::mutex> kLock(pkRecord->m_kMutex);
-    pkRecord->m_kChanged.wait(kLock, [pkRecord] { return pkRecord->m_bStarted; });
-    if (puiId)
-        *puiId = pkRecord->m_uiId;
-    return pkRecord;
-}
-
-bool ThreadClose(ThreadHandle hThread)
-{
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    if (!pkRecord)
         return false;
-    pthread_detach(pkRecord->m_kThread);
-    ReleaseRecord(pkRecord);
+    }
+    std::unique_lock<std::mutex> kLock(kThread.m_kMutex);
+    kThread.m_kChanged.wait(kLock, [&kThread] { return kThread.m_bStarted; });
     return true;
 }
 
-bool ThreadGetExitCode(ThreadHandle hThread, std::uint32_t* puiExitCode)
+void NativeThreadDetach(ThreadRecord* pkRecord)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    if (!pkRecord)
-        return false;
-    if (!puiExitCode)
-    {
-        ErrorSetLast(ERR_NOACCESS);
-        return false;
-    }
-    *puiExitCode = pkRecord->m_uiExitCode.load(std::memory_order_acquire);
+    pthread_detach(Native(pkRecord).m_kThread);
+}
+
+bool NativeThreadExitCode(ThreadRecord* pkRecord, std::uint32_t* puiExitCode)
+{
+    *puiExitCode = Native(pkRecord).m_uiExitCode.load(std::memory_order_acquire);
     return true;
 }
 
-std::int32_t ThreadGetPriority(ThreadHandle hThread)
+std::int32_t NativeThreadGetPriority(ThreadRecord* pkRecord)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    if (!pkRecord)
-        return PRIORITY_ERROR_RETURN;
-    std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
-    return pkRecord->m_iPriority;
+    PosixThread& kThread = Native(pkRecord);
+    std::lock_guard<std::mutex> kLock(kThread.m_kMutex);
+    return kThread.m_iPriority;
 }
 
-bool ThreadSetPriority(ThreadHandle hThread, std::int32_t iPriority)
+bool NativeThreadSetPriority(ThreadRecord* pkRecord, std::int32_t iPriority)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    if (!pkRecord)
-        return false;
     if (!IsValidPriority(iPriority))
     {
         ErrorSetLast(ERR_INVALID_PARAMETER);
         return false;
     }
-    std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
-    pkRecord->m_iPriority = iPriority;
-    ApplyPriority(*pkRecord);
+    PosixThread& kThread = Native(pkRecord);
+    std::lock_guard<std::mutex> kLock(kThread.m_kMutex);
+    kThread.m_iPriority = iPriority;
+    ApplyPriority(kThread);
     return true;
 }
 
-std::uint32_t ThreadSuspend(ThreadHandle hThread)
+std::uint32_t NativeThreadSuspend(ThreadRecord* pkRecord)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    if (!pkRecord)
-        return SUSPEND_FAILED;
-    std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
-    if (pkRecord->m_bEnded)
+    PosixThread& kThread = Native(pkRecord);
+    std::lock_guard<std::mutex> kLock(kThread.m_kMutex);
+    if (kThread.m_bEnded)
     {
         ErrorSetLast(ERR_ACCESS_DENIED);
         return SUSPEND_FAILED;
     }
-    const std::uint32_t uiPrevious = pkRecord->m_uiSuspendCount.fetch_add(1, std::memory_order_acq_rel);
-    if (uiPrevious == 0 && pkRecord->m_bInProcedure)
+    const std::uint32_t uiPrevious = kThread.m_uiSuspendCount.fetch_add(1, std::memory_order_acq_rel);
+    if (uiPrevious == 0 && kThread.IsInProcedure())
     {
         InstallSuspendHandlers();
-        pthread_kill(pkRecord->m_kThread, SuspendSignal());
+        pthread_kill(kThread.m_kThread, SuspendSignal());
     }
     return uiPrevious;
 }
 
-std::uint32_t ThreadResume(ThreadHandle hThread)
+std::uint32_t NativeThreadResume(ThreadRecord* pkRecord)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    if (!pkRecord)
-        return SUSPEND_FAILED;
-    std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
-    const std::uint32_t uiPrevious = pkRecord->m_uiSuspendCount.load(std::memory_order_acquire);
+    PosixThread& kThread = Native(pkRecord);
+    std::lock_guard<std::mutex> kLock(kThread.m_kMutex);
+    const std::uint32_t uiPrevious = kThread.m_uiSuspendCount.load(std::memory_order_acquire);
     if (uiPrevious == 0)
         return 0;
-    pkRecord->m_uiSuspendCount.store(uiPrevious - 1, std::memory_order_release);
+    kThread.m_uiSuspendCount.store(uiPrevious - 1, std::memory_order_release);
     if (uiPrevious == 1)
     {
-        pkRecord->m_kChanged.notify_all();
-        if (pkRecord->m_bInProcedure && !pkRecord->m_bEnded)
-            pthread_kill(pkRecord->m_kThread, ResumeSignal());
+        kThread.m_kChanged.notify_all();
+        if (kThread.IsInProcedure() && !kThread.m_bEnded)
+            pthread_kill(kThread.m_kThread, ResumeSignal());
     }
     return uiPrevious;
 }
 
-bool ThreadTerminate(ThreadHandle hThread, std::uint32_t uiExitCode)
+bool NativeThreadTerminate(ThreadRecord* pkRecord, std::uint32_t uiExitCode)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    if (!pkRecord)
-        return false;
-    std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
-    if (pkRecord->m_bEnded)
+    PosixThread& kThread = Native(pkRecord);
+    std::lock_guard<std::mutex> kLock(kThread.m_kMutex);
+    if (kThread.m_bEnded)
         return true;
-    pkRecord->m_uiTerminateCode.store(uiExitCode, std::memory_order_release);
-    pkRecord->m_bTerminateRequested.store(true, std::memory_order_release);
-    pkRecord->m_kChanged.notify_all();
-    if (pkRecord->m_bInProcedure)
+    const int iStart = ThreadRecordAbandon(&kThread, uiExitCode);
+    kThread.m_bTerminateRequested.store(true, std::memory_order_release);
+    kThread.m_kChanged.notify_all();
+    if (iStart == THREAD_START_IN_PROCEDURE)
     {
-        if (pkRecord->m_uiSuspendCount.load(std::memory_order_acquire) > 0)
-            pthread_kill(pkRecord->m_kThread, ResumeSignal());
-        pthread_cancel(pkRecord->m_kThread);
+        if (kThread.m_uiSuspendCount.load(std::memory_order_acquire) > 0)
+            pthread_kill(kThread.m_kThread, ResumeSignal());
+        pthread_cancel(kThread.m_kThread);
     }
     return true;
 }
 
-std::uint32_t ThreadWait(ThreadHandle hThread, std::uint32_t uiMilliseconds)
+std::uint32_t NativeThreadWait(ThreadRecord* pkRecord, std::uint32_t uiMilliseconds)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    if (!pkRecord)
-        return WAIT_RESULT_FAILED;
-    std::unique_lock<std::mutex> kLock(pkRecord->m_kMutex);
-    const auto kHasEnded = [pkRecord] { return pkRecord->m_bEnded; };
+    PosixThread& kThread = Native(pkRecord);
+    std::unique_lock<std::mutex> kLock(kThread.m_kMutex);
+    const auto kHasEnded = [&kThread] { return kThread.m_bEnded; };
     if (uiMilliseconds == WAIT_FOREVER)
     {
-        pkRecord->m_kChanged.wait(kLock, kHasEnded);
+        kThread.m_kChanged.wait(kLock, kHasEnded);
         return WAIT_RESULT_SIGNALLED;
     }
-    return pkRecord->m_kChanged.wait_for(kLock, std::chrono::milliseconds(uiMilliseconds), kHasEnded)
+    return kThread.m_kChanged.wait_for(kLock, std::chrono::milliseconds(uiMilliseconds), kHasEnded)
                ? WAIT_RESULT_SIGNALLED
                : WAIT_RESULT_TIMEOUT;
-}
-
-std::uint32_t ThreadGetId(ThreadHandle hThread)
-{
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    if (!pkRecord)
-        return 0;
-    std::lock_guard<std::mutex> kLock(pkRecord->m_kMutex);
-    return pkRecord->m_uiId;
 }
 
 std::uint32_t ThreadCurrentId()
