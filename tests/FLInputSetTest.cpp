@@ -204,6 +204,16 @@ TEST(FLInputSet, FromStringReadsTheFirstKeywordInOrder)
         {"Triangle 2 1 0", false, FLInputSet::Undefined, {}},
         {"LeftGrade 0 inf", false, FLInputSet::Undefined, {}},
         {"leftgrade 0 1", false, FLInputSet::Undefined, {}},
+        // Numbers as scanf's "%f" reads them: one ends where the next may begin, hexadecimal is a number,
+        // and the beginning of a number that is not completed reads nothing.
+        {"Triangle -1.5.25 9x", true, FLInputSet::Triangle, {-1.5f, 0.25f, 9.0f}},
+        {"LeftGrade 0x1p-1 0X1.8P0", true, FLInputSet::LeftGrade, {0.5f, 1.5f}},
+        {"RightGrade -.5 +5.", true, FLInputSet::RightGrade, {-0.5f, 5.0f}},
+        {"LeftGrade 1e 2", false, FLInputSet::Undefined, {}},
+        {"LeftGrade 0x 1", false, FLInputSet::Undefined, {}},
+        {"LeftGrade 0 1e+", false, FLInputSet::Undefined, {}},
+        {"LeftGrade . 1", false, FLInputSet::Undefined, {}},
+        {"LeftGrade nan(x) 1", false, FLInputSet::Undefined, {}},
         {"", false, FLInputSet::Undefined, {}},
     };
     for (const auto& kCase : akCases)

@@ -2,9 +2,9 @@
 
 #include "FLLabel.h"
 #include "FLMembership.h"
+#include "NumberScan.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace korvo
@@ -146,16 +146,14 @@ bool FLInputSet::FromString(const char* pcText, FLInputSet& kSet)
         switch (kKeyword.eType)
         {
         case LeftGrade:
-            return std::sscanf(pcNumbers, "%f %f", &afP[0], &afP[1]) == 2 &&
-                   kSet.InitLeftGrade(afP[0], afP[1]);
+            return ScanNumbers(pcNumbers, "%f %f", afP, 2) == 2 && kSet.InitLeftGrade(afP[0], afP[1]);
         case RightGrade:
-            return std::sscanf(pcNumbers, "%f %f", &afP[0], &afP[1]) == 2 &&
-                   kSet.InitRightGrade(afP[0], afP[1]);
+            return ScanNumbers(pcNumbers, "%f %f", afP, 2) == 2 && kSet.InitRightGrade(afP[0], afP[1]);
         case Triangle:
-            return std::sscanf(pcNumbers, "%f %f %f", &afP[0], &afP[1], &afP[2]) == 3 &&
+            return ScanNumbers(pcNumbers, "%f %f %f", afP, 3) == 3 &&
                    kSet.InitTriangle(afP[0], afP[1], afP[2]);
         default:
-            return std::sscanf(pcNumbers, "%f %f %f %f", &afP[0], &afP[1], &afP[2], &afP[3]) == 4 &&
+            return ScanNumbers(pcNumbers, "%f %f %f %f", afP, 4) == 4 &&
                    kSet.InitTrapezoid(afP[0], afP[1], afP[2], afP[3]);
         }
     }

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "DecimalText.h"
+#include "NumberScan.h"
 
 #include "Logger.h"
 #include "platform/AsciiNames.h"
@@ -67,43 +68,6 @@ bool WriteFormatted(const char* pcFile, const char* pcSection, const char* pcKey
     char acBuffer[NUMBER_BUFFER];
     std::snprintf(acBuffer, sizeof(acBuffer), pcFormat, values...);
     return Store(pcFile, pcSection, pcKey, acBuffer);
-}
-
-// Reads numbers as sscanf does with a format of "%g" (floats) or "%i" (ints) conversions, blanks that match
-// any run of white space and other characters that must stand as they are; returns how many were read.
-// Not sscanf itself: one runtime's scanf writes through a failed allocation of its own.
-template <typename T> int ScanNumbers(const char* pcText, const char* pcFormat, T* pOut, int iMax)
-{
-    int iCount = 0;
-    for (const char* pcDirective = pcFormat; *pcDirective; ++pcDirective)
-    {
-        if (std::isspace(static_cast<unsigned char>(*pcDirective)))
-        {
-            while (std::isspace(static_cast<unsigned char>(*pcText)))
-                ++pcText;
-            continue;
-        }
-        if (*pcDirective != '%')
-        {
-            if (*pcText != *pcDirective)
-                return iCount;
-            ++pcText;
-            continue;
-        }
-        ++pcDirective;
-        if (iCount == iMax)
-            return iCount;
-        char* pcEnd = nullptr;
-        if (*pcDirective == 'i')
-            pOut[iCount] = static_cast<T>(std::strtol(pcText, &pcEnd, 0));
-        else
-            pOut[iCount] = static_cast<T>(std::strtof(pcText, &pcEnd));
-        if (pcEnd == pcText)
-            return iCount;
-        pcText = pcEnd;
-        ++iCount;
-    }
-    return iCount;
 }
 
 // Reads as many floats as pcFormat converts; all of them must be there, else the output stays as it was.
