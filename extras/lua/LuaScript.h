@@ -6,6 +6,8 @@
 
 #include <cstdarg>
 
+struct lua_State;
+
 namespace korvo
 {
 class LuaScriptSystem;
@@ -36,7 +38,11 @@ protected:
     ~LuaScript() override;
 
 private:
+    struct CallRequest;
+
     bool Load();
+    // The protected half of CallFunctionV.
+    static int RunCall(lua_State* pkState);
     bool LogCallError(const char* pcFunction, const char* pcMessage);
     // The system goes away before the script: its environment is gone, and calls are refused.
     void Detach();

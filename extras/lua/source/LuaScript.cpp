@@ -10,6 +10,7 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <cstdio>
 
 namespace korvo
 {
@@ -109,6 +110,75 @@ bool LuaScript::LogCallError(const char* pcFunction, const char* pcMessage)
     return false;
 }
 
+// What CallFunctionV hands to RunCall, inside the protected call: everything that may need memory (the
+// function's name, text arguments, a larger stack) happens there, where running out is an error that
+// comes back as the call's result instead of ending the program.
+struct LuaScript::CallRequest
+{
+    LuaScript* pkScript;
+    const char* pcFunction;
+    const char* pcFormat;
+    va_list kArguments;
+    const char* pcProblem; // set when the function is not called
+    char acUnknownFormat[17];
+};
+
+int LuaScript::RunCall(lua_State* pkState)
+{
+    CallRequest* pkRequest = static_cast<CallRequest*>(lua_touserdata(pkState, 1));
+    LuaScript* pkScript = pkRequest->pkScript;
+    lua_rawgeti(pkState, LUA_REGISTRYINDEX, pkScript->m_iEnvironment);
+    lua_getfield(pkState, -1, pkRequest->pcFunction);
+    if (!lua_isfunction(pkState, -1))
+    {
+        pkRequest->pcProblem = "no such function";
+        return 0;
+    }
+    int iCount = 0;
+    for (const char* pc = pkRequest->pcFormat ? pkRequest->pcFormat : ""; *pc; ++pc, ++iCount)
+    {
+        // Lua guarantees room for a few values; beyond them the stack must grow.
+        if (iCount >= LUA_MINSTACK - 4 && !lua_checkstack(pkState, 1))
+        {
+            pkRequest->pcProblem = "too many arguments";
+            return 0;
+        }
+        switch (*pc)
+        {
+        case 'i':
+            lua_pushinteger(pkState, va_arg(pkRequest->kArguments, int));
+            break;
+        case 'f':
+            lua_pushnumber(pkState, va_arg(pkRequest->kArguments, double));
+            break;
+        case 'b':
+            lua_pushboolean(pkState, va_arg(pkRequest->kArguments, int));
+            break;
+        case 's':
+        {
+            const char* pcText = va_arg(pkRequest->kArguments, const char*);
+            if (pcText)
+                lua_pushstring(pkState, pcText);
+            else
+                lua_pushnil(pkState);
+            break;
+        }
+        default:
+            std::snprintf(pkRequest->acUnknownFormat, sizeof(pkRequest->acUnknownFormat), "unknown format %c",
+                          *pc);
+            pkRequest->pcProblem = pkRequest->acUnknownFormat;
+            return 0;
+        }
+    }
+    if (IScriptSystem::GetVerboseLogging())
+        Logger::Log(Logger::SCRIPT_LOG_ID, IScriptSystem::GetVerboseLogLevel(), "LuaScript %s: calling %s\n",
+                    TextOf(pkScript->GetName()), pkRequest->pcFunction);
+    // The memory limit holds from here: the script runs.
+    pkScript->m_pkSystem->m_bLimitActive = true;
+    lua_call(pkState, iCount, 0);
+    return 0;
+}
+
 bool LuaScript::CallFunctionV(const char* pcFunction, const char* pcFormat, va_list kArguments)
 {
     if (!m_pkSystem)
@@ -120,68 +190,29 @@ bool LuaScript::CallFunctionV(const char* pcFunction, const char* pcFormat, va_l
         return false;
     lua_State* pkState = m_pkSystem->m_pkState;
     const int iTop = lua_gettop(pkState);
-    lua_rawgeti(pkState, LUA_REGISTRYINDEX, m_iEnvironment);
-    lua_getfield(pkState, -1, pcFunction);
-    if (!lua_isfunction(pkState, -1))
-    {
-        lua_settop(pkState, iTop);
-        return LogCallError(pcFunction, "no such function");
-    }
-    int iCount = 0;
-    for (const char* pc = pcFormat ? pcFormat : ""; *pc; ++pc, ++iCount)
-    {
-        // Lua guarantees room for a few values; beyond them the stack must grow.
-        if (iCount >= LUA_MINSTACK - 4 && !lua_checkstack(pkState, 1))
-        {
-            lua_settop(pkState, iTop);
-            return LogCallError(pcFunction, "too many arguments");
-        }
-        switch (*pc)
-        {
-        case 'i':
-            lua_pushinteger(pkState, va_arg(kArguments, int));
-            break;
-        case 'f':
-            lua_pushnumber(pkState, va_arg(kArguments, double));
-            break;
-        case 'b':
-            lua_pushboolean(pkState, va_arg(kArguments, int));
-            break;
-        case 's':
-        {
-            const char* pcText = va_arg(kArguments, const char*);
-            if (pcText)
-                lua_pushstring(pkState, pcText);
-            else
-                lua_pushnil(pkState);
-            break;
-        }
-        default:
-        {
-            lua_settop(pkState, iTop);
-            const char acMessage[] = {'u', 'n', 'k', 'n', 'o', 'w', 'n', ' ', 'f',
-                                      'o', 'r', 'm', 'a', 't', ' ', *pc, 0};
-            return LogCallError(pcFunction, acMessage);
-        }
-        }
-    }
-    if (IScriptSystem::GetVerboseLogging())
-        Logger::Log(Logger::SCRIPT_LOG_ID, IScriptSystem::GetVerboseLogLevel(), "LuaScript %s: calling %s\n",
-                    TextOf(GetName()), pcFunction);
+    CallRequest kRequest{this, pcFunction, pcFormat, {}, nullptr, {}};
+    va_copy(kRequest.kArguments, kArguments);
+    lua_pushcfunction(pkState, RunCall);
+    lua_pushlightuserdata(pkState, &kRequest);
+    const bool bWasActive = m_pkSystem->m_bLimitActive;
     int iStatus;
     if (m_pkSystem->m_bExecutionTiming)
     {
         const auto kStart = std::chrono::steady_clock::now();
-        iStatus = m_pkSystem->ProtectedCall(iCount, 0);
+        iStatus = lua_pcall(pkState, 1, 0, 0);
         m_pkSystem->ReportExecution(NanosecondsSince(kStart));
     }
     else
     {
-        iStatus = m_pkSystem->ProtectedCall(iCount, 0);
+        iStatus = lua_pcall(pkState, 1, 0, 0);
     }
+    m_pkSystem->m_bLimitActive = bWasActive;
+    va_end(kRequest.kArguments);
     if (iStatus != LUA_OK)
         LogCallError(pcFunction, m_pkSystem->ErrorText(-1));
+    else if (kRequest.pcProblem)
+        LogCallError(pcFunction, kRequest.pcProblem);
     lua_settop(pkState, iTop);
-    return iStatus == LUA_OK;
+    return iStatus == LUA_OK && !kRequest.pcProblem;
 }
 } // namespace korvo
