@@ -138,14 +138,16 @@ std::uint32_t ReturnArgument(void* pvArgument)
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pvArgument));
 }
 
-// Waits for a signal that never comes.
-std::uint32_t WaitForever(void*)
+// Waits for a condition that never holds. Its mutex is published in *pvMutex while held: whoever then
+// takes it knows the thread inside its wait.
+std::uint32_t WaitForever(void* pvMutex)
 {
     std::mutex kMutex;
     std::condition_variable kNever;
     std::unique_lock<std::mutex> kLock(kMutex);
-    for (;;)
-        kNever.wait(kLock);
+    static_cast<std::atomic<std::mutex*>*>(pvMutex)->store(&kMutex);
+    kNever.wait(kLock, [] { return false; });
+    return 0;
 }
 
 TEST(PlatformThread, ExitCodeIdAndHandleOutliveTheThread)
@@ -185,11 +187,17 @@ TEST(PlatformThread, TerminatingBeforeTheStartSkipsTheProcedure)
     ThreadClose(hThread);
 }
 
+// Terminated only once inside its wait: ended anywhere before it (in the runtime's first steps of a new
+// thread, holding the heap's lock), a Windows thread would leave that lock held for good.
 TEST(PlatformThread, TerminateEndsAWaitingThread)
 {
-    ThreadHandle hThread = ThreadCreate(WaitForever, nullptr, false, nullptr);
+    std::atomic<std::mutex*> pkWaiting{nullptr};
+    ThreadHandle hThread = ThreadCreate(WaitForever, &pkWaiting, false, nullptr);
     ASSERT_NE(hThread, nullptr);
-    ThreadSleep(10);
+    while (!pkWaiting.load())
+        ThreadSleep(1);
+    pkWaiting.load()->lock();
+    pkWaiting.load()->unlock();
     EXPECT_TRUE(ThreadTerminate(hThread, 3));
     EXPECT_EQ(ThreadWait(hThread, 10000), WAIT_RESULT_SIGNALLED);
     std::uint32_t uiCode = 0;
