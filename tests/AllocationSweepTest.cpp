@@ -34,14 +34,6 @@
 using namespace korvo;
 using namespace korvo::test;
 
-TEST_P(AllocationSweepTest, FailsCleanlyAtEveryAllocation)
-{
-    RunAllocationSweep(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Sweep, AllocationSweepTest, ::testing::ValuesIn(SweepTable::GetAll()),
-                         SweepTestName);
-
 namespace
 {
 bool Opens(const char* pcName, File::eAccess eAccess, File::eOpenMode eMode)

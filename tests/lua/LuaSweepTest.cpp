@@ -12,14 +12,6 @@
 using namespace korvo;
 using namespace korvo::test;
 
-TEST_P(AllocationSweepTest, FailsCleanlyAtEveryAllocation)
-{
-    RunAllocationSweep(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Sweep, AllocationSweepTest, ::testing::ValuesIn(SweepTable::GetAll()),
-                         SweepTestName);
-
 namespace
 {
 const char* const DOOR_SCRIPT = "local opened = {}\n"

@@ -187,3 +187,16 @@ std::string SweepTestName(const ::testing::TestParamInfo<SweepCase>& kInfo)
     return kName;
 }
 } // namespace korvo::test
+
+// The one test over every row of every table the program links: defined here, so that a program gets it
+// with its first table.
+namespace korvo::test
+{
+TEST_P(AllocationSweepTest, FailsCleanlyAtEveryAllocation)
+{
+    RunAllocationSweep(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, AllocationSweepTest, ::testing::ValuesIn(SweepTable::GetAll()),
+                         SweepTestName);
+} // namespace korvo::test

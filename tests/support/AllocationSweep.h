@@ -16,7 +16,8 @@
 // may leave it, nothing may leak (asan) or crash, and once memory is back the operation must work again,
 // on whatever the failed run left behind (the reset runs after that second call).
 //
-// A subsystem joins with a table of rows in its own test file, one row per operation:
+// A subsystem joins with a table of rows in its own test file, one row per operation (the test that runs
+// them all comes with the sweep's support code):
 //
 //     const korvo::test::SweepTable s_kFileSweep{
 //         {"File::FileExistsOnDisk", korvo::test::SweepCall([](const korvo::test::SweepContext& kContext) {

@@ -13,6 +13,14 @@ ThreadRecord* AsRecord(ThreadHandle hThread)
         ErrorSetLast(ERR_INVALID_HANDLE);
     return hThread;
 }
+
+// The operation on the handle's record; kFailed without a record.
+template <typename Result, typename Operation>
+Result OnRecord(ThreadHandle hThread, Result kFailed, Operation kOperation)
+{
+    ThreadRecord* pkRecord = AsRecord(hThread);
+    return pkRecord ? kOperation(pkRecord) : kFailed;
+}
 } // namespace
 
 void ThreadRecordRelease(ThreadRecord* pkRecord)
@@ -97,43 +105,42 @@ bool ThreadGetExitCode(ThreadHandle hThread, std::uint32_t* puiExitCode)
 
 std::int32_t ThreadGetPriority(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    return pkRecord ? NativeThreadGetPriority(pkRecord) : PRIORITY_ERROR_RETURN;
+    return OnRecord(hThread, static_cast<std::int32_t>(PRIORITY_ERROR_RETURN), NativeThreadGetPriority);
 }
 
 bool ThreadSetPriority(ThreadHandle hThread, std::int32_t iPriority)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    return pkRecord && NativeThreadSetPriority(pkRecord, iPriority);
+    return OnRecord(hThread, false,
+                    [iPriority](ThreadRecord* pkRecord)
+                    { return NativeThreadSetPriority(pkRecord, iPriority); });
 }
 
 std::uint32_t ThreadSuspend(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    return pkRecord ? NativeThreadSuspend(pkRecord) : SUSPEND_FAILED;
+    return OnRecord(hThread, SUSPEND_FAILED, NativeThreadSuspend);
 }
 
 std::uint32_t ThreadResume(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    return pkRecord ? NativeThreadResume(pkRecord) : SUSPEND_FAILED;
+    return OnRecord(hThread, SUSPEND_FAILED, NativeThreadResume);
 }
 
 bool ThreadTerminate(ThreadHandle hThread, std::uint32_t uiExitCode)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    return pkRecord && NativeThreadTerminate(pkRecord, uiExitCode);
+    return OnRecord(hThread, false,
+                    [uiExitCode](ThreadRecord* pkRecord)
+                    { return NativeThreadTerminate(pkRecord, uiExitCode); });
 }
 
 std::uint32_t ThreadWait(ThreadHandle hThread, std::uint32_t uiMilliseconds)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    return pkRecord ? NativeThreadWait(pkRecord, uiMilliseconds) : WAIT_RESULT_FAILED;
+    return OnRecord(hThread, static_cast<std::uint32_t>(WAIT_RESULT_FAILED),
+                    [uiMilliseconds](ThreadRecord* pkRecord)
+                    { return NativeThreadWait(pkRecord, uiMilliseconds); });
 }
 
 std::uint32_t ThreadGetId(ThreadHandle hThread)
 {
-    ThreadRecord* pkRecord = AsRecord(hThread);
-    return pkRecord ? pkRecord->m_uiId : 0;
+    return OnRecord(hThread, 0u, [](ThreadRecord* pkRecord) { return pkRecord->m_uiId; });
 }
 } // namespace korvo::platform
