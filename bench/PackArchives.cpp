@@ -96,6 +96,12 @@ void PutU32(std::string& kOut, std::uint32_t uiValue)
     PutU16(kOut, uiValue >> 16);
 }
 
+void PutU64(std::string& kOut, std::uint64_t uiValue)
+{
+    PutU32(kOut, static_cast<std::uint32_t>(uiValue));
+    PutU32(kOut, static_cast<std::uint32_t>(uiValue >> 32));
+}
+
 // Leaves the archive in the page cache as a game finds it: read from disk, not just written. The kernel
 // keeps a freshly written file in whatever pages the writes produced (small ones for small writes), while
 // reading it from disk fills large folios by read-ahead; every mapping of the file, by any of the readers
@@ -173,11 +179,33 @@ Archive WriteArchive(const std::string& kPath, const std::vector<std::string>& k
         uiOffset = uiDataOffset + uiCompressed;
     }
     std::string kEnd;
+    // More entries than the end record's 16-bit counts hold: ZIP64 end records carry the counts, and the
+    // end record's own say 0xFFFF, so that every reader finds all entries.
+    const bool bZip64 = kNames.size() >= 0xFFFF;
+    if (bZip64)
+    {
+        const std::uint64_t uiDirectoryEnd = std::uint64_t{uiOffset} + kDirectory.size();
+        PutU32(kEnd, 0x06064B50);
+        PutU64(kEnd, 44);
+        PutU16(kEnd, 45);
+        PutU16(kEnd, 45);
+        PutU32(kEnd, 0);
+        PutU32(kEnd, 0);
+        PutU64(kEnd, kNames.size());
+        PutU64(kEnd, kNames.size());
+        PutU64(kEnd, kDirectory.size());
+        PutU64(kEnd, uiOffset);
+        PutU32(kEnd, 0x07064B50);
+        PutU32(kEnd, 0);
+        PutU64(kEnd, uiDirectoryEnd);
+        PutU32(kEnd, 1);
+    }
+    const std::uint32_t uiCount = bZip64 ? 0xFFFF : static_cast<std::uint32_t>(kNames.size());
     PutU32(kEnd, 0x06054B50);
     PutU16(kEnd, 0);
     PutU16(kEnd, 0);
-    PutU16(kEnd, static_cast<std::uint32_t>(kNames.size() & 0xFFFF));
-    PutU16(kEnd, static_cast<std::uint32_t>(kNames.size() & 0xFFFF));
+    PutU16(kEnd, uiCount);
+    PutU16(kEnd, uiCount);
     PutU32(kEnd, static_cast<std::uint32_t>(kDirectory.size()));
     PutU32(kEnd, uiOffset);
     PutU16(kEnd, 0);
@@ -260,6 +288,28 @@ const Archive& GetArchive(const std::string& kKind, unsigned int uiEntries)
     else
         kArchive = BuildSmall(kPath, uiEntries, kKind == "deflated");
     return s_kArchives.emplace(kKey, std::move(kArchive)).first->second;
+}
+
+void DropFromCache(const std::string& kPath)
+{
+    const int iFd = open(kPath.c_str(), O_RDONLY);
+    if (iFd < 0)
+        return;
+    posix_fadvise(iFd, 0, 0, POSIX_FADV_DONTNEED);
+    close(iFd);
+}
+
+std::uint64_t ReadWhole(const std::string& kPath)
+{
+    const int iFd = open(kPath.c_str(), O_RDONLY);
+    if (iFd < 0)
+        return 0;
+    std::vector<char> kChunk(1u << 20);
+    std::uint64_t uiTotal = 0;
+    for (ssize_t iRead; (iRead = read(iFd, kChunk.data(), kChunk.size())) > 0;)
+        uiTotal += static_cast<std::uint64_t>(iRead);
+    close(iFd);
+    return uiTotal;
 }
 
 std::vector<std::string> LoadCompressed(const Archive& kArchive)

@@ -1,6 +1,6 @@
 // Pack archives side by side with libzip, PhysFS, minizip and raw zlib, on archives generated here:
-// opening (with every local header checked) and the pack file manager's lookups; extraction rows are in
-// PackExtractBenchmark.cpp.
+// opening (with every local header checked), warm and cold from the disk next to a plain read of the whole
+// file, registration and the pack file manager's lookups; extraction rows are in PackExtractBenchmark.cpp.
 #include "PackArchives.h"
 
 #include <KvPackFile.h>
@@ -50,76 +50,134 @@ void EnsurePhysFS()
 
 // ---------------------------------------------------------------------------------------------- open
 
-void BM_Open_ZiVuri(benchmark::State& kState)
+// Each reader's open of an archive, true when it found every entry.
+bool OpenWithZiVuri(const Archive& kArchive)
+{
+    NiPointer<KvPackFile> spPackFile = OpenKv(kArchive);
+    return spPackFile && spPackFile->GetContents().GetSize() == kArchive.Entries.size();
+}
+
+bool OpenWithLibzip(const Archive& kArchive, int iFlags)
+{
+    int iError = 0;
+    zip_t* pkZip = zip_open(kArchive.Path.c_str(), ZIP_RDONLY | iFlags, &iError);
+    if (!pkZip)
+        return false;
+    const bool bAll = zip_get_num_entries(pkZip, 0) == static_cast<zip_int64_t>(kArchive.Entries.size());
+    zip_discard(pkZip);
+    return bAll;
+}
+
+bool OpenWithPhysFS(const Archive& kArchive)
+{
+    EnsurePhysFS();
+    if (!PHYSFS_mount(kArchive.Path.c_str(), "/", 0))
+        return false;
+    const bool bAll = PHYSFS_exists(kArchive.Entries.back().Name.c_str()) != 0;
+    PHYSFS_unmount(kArchive.Path.c_str());
+    return bAll;
+}
+
+bool OpenWithMinizip(const Archive& kArchive)
+{
+    unzFile pkZip = unzOpen64(kArchive.Path.c_str());
+    if (!pkZip)
+        return false;
+    // minizip reads only the end record at open; walking the directory is its share of the work.
+    std::size_t uiEntries = 0;
+    for (int iResult = unzGoToFirstFile(pkZip); iResult == UNZ_OK; iResult = unzGoToNextFile(pkZip))
+        ++uiEntries;
+    unzClose(pkZip);
+    return uiEntries == kArchive.Entries.size();
+}
+
+// The floor of a cold open for a reader that checks every local header: the whole file read in order.
+bool ReadSequentially(const Archive& kArchive)
+{
+    return packbench::ReadWhole(kArchive.Path) == std::filesystem::file_size(kArchive.Path);
+}
+
+// Opens the archive of the row's size again and again; cold, it is dropped from the page cache before
+// each open (not timed), so that every open reads what it needs from the disk.
+void OpenRepeatedly(benchmark::State& kState, bool bCold, bool (*pfnOpen)(const Archive&))
 {
     const Archive& kArchive = GetArchive("deflated", static_cast<unsigned int>(kState.range(0)));
     for (auto _ : kState)
     {
-        NiPointer<KvPackFile> spPackFile = OpenKv(kArchive);
-        if (!spPackFile || spPackFile->GetContents().GetSize() != kArchive.Entries.size())
-            kState.SkipWithError("archive did not open");
-        benchmark::DoNotOptimize(spPackFile.Get());
+        if (bCold)
+        {
+            kState.PauseTiming();
+            packbench::DropFromCache(kArchive.Path);
+            kState.ResumeTiming();
+        }
+        if (!pfnOpen(kArchive))
+        {
+            kState.SkipWithError("the archive did not open with every entry");
+            break;
+        }
     }
 }
-BENCHMARK(BM_Open_ZiVuri)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
 
-void OpenLibzip(benchmark::State& kState, int iFlags)
+void BM_Open_ZiVuri(benchmark::State& kState)
 {
-    const Archive& kArchive = GetArchive("deflated", static_cast<unsigned int>(kState.range(0)));
-    for (auto _ : kState)
-    {
-        int iError = 0;
-        zip_t* pkZip = zip_open(kArchive.Path.c_str(), ZIP_RDONLY | iFlags, &iError);
-        if (!pkZip)
-            kState.SkipWithError("libzip could not open the archive");
-        else
-            zip_discard(pkZip);
-    }
+    OpenRepeatedly(kState, false, OpenWithZiVuri);
 }
 void BM_Open_Libzip(benchmark::State& kState)
 {
-    OpenLibzip(kState, 0);
+    OpenRepeatedly(kState, false, [](const Archive& kArchive) { return OpenWithLibzip(kArchive, 0); });
 }
 void BM_Open_LibzipCheckcons(benchmark::State& kState)
 {
-    OpenLibzip(kState, ZIP_CHECKCONS);
+    OpenRepeatedly(kState, false,
+                   [](const Archive& kArchive) { return OpenWithLibzip(kArchive, ZIP_CHECKCONS); });
 }
-BENCHMARK(BM_Open_Libzip)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open_LibzipCheckcons)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
-
 void BM_Open_PhysFS(benchmark::State& kState)
 {
-    EnsurePhysFS();
-    const Archive& kArchive = GetArchive("deflated", static_cast<unsigned int>(kState.range(0)));
-    for (auto _ : kState)
-    {
-        if (!PHYSFS_mount(kArchive.Path.c_str(), "/", 0))
-            kState.SkipWithError("PhysFS could not mount the archive");
-        PHYSFS_unmount(kArchive.Path.c_str());
-    }
+    OpenRepeatedly(kState, false, OpenWithPhysFS);
 }
-BENCHMARK(BM_Open_PhysFS)->Arg(SMALL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open_PhysFS)->Arg(LARGE)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 void BM_Open_Minizip(benchmark::State& kState)
 {
-    const Archive& kArchive = GetArchive("deflated", static_cast<unsigned int>(kState.range(0)));
-    for (auto _ : kState)
-    {
-        unzFile pkZip = unzOpen64(kArchive.Path.c_str());
-        if (!pkZip)
-        {
-            kState.SkipWithError("minizip could not open the archive");
-            break;
-        }
-        // minizip reads only the end record at open; walking the directory is its share of the work.
-        for (int iResult = unzGoToFirstFile(pkZip); iResult == UNZ_OK; iResult = unzGoToNextFile(pkZip))
-        {
-        }
-        unzClose(pkZip);
-    }
+    OpenRepeatedly(kState, false, OpenWithMinizip);
 }
+BENCHMARK(BM_Open_ZiVuri)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_Libzip)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_LibzipCheckcons)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
+// PhysFS takes seconds over the large archive: one open per repetition.
+BENCHMARK(BM_Open_PhysFS)->Arg(SMALL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_PhysFS)->Arg(LARGE)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open_Minizip)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCold_SequentialRead(benchmark::State& kState)
+{
+    OpenRepeatedly(kState, true, ReadSequentially);
+}
+void BM_OpenCold_ZiVuri(benchmark::State& kState)
+{
+    OpenRepeatedly(kState, true, OpenWithZiVuri);
+}
+void BM_OpenCold_Libzip(benchmark::State& kState)
+{
+    OpenRepeatedly(kState, true, [](const Archive& kArchive) { return OpenWithLibzip(kArchive, 0); });
+}
+void BM_OpenCold_LibzipCheckcons(benchmark::State& kState)
+{
+    OpenRepeatedly(kState, true,
+                   [](const Archive& kArchive) { return OpenWithLibzip(kArchive, ZIP_CHECKCONS); });
+}
+void BM_OpenCold_PhysFS(benchmark::State& kState)
+{
+    OpenRepeatedly(kState, true, OpenWithPhysFS);
+}
+void BM_OpenCold_Minizip(benchmark::State& kState)
+{
+    OpenRepeatedly(kState, true, OpenWithMinizip);
+}
+BENCHMARK(BM_OpenCold_SequentialRead)->Arg(LARGE)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCold_ZiVuri)->Arg(LARGE)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCold_Libzip)->Arg(LARGE)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCold_LibzipCheckcons)->Arg(LARGE)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCold_PhysFS)->Arg(LARGE)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCold_Minizip)->Arg(LARGE)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // ----------------------------------------------------------------------------------------- lookups
 

@@ -146,6 +146,55 @@ TEST_F(KvPackFileTest, TrailingDigitalSignatureRecordIsAccepted)
     EXPECT_TRUE(GetEntries().empty());
 }
 
+// Writers that outgrow the end record's 16-bit counts put ZIP64 end records before it and leave 0xFFFF in
+// its counts; the directory is walked by its size, so every entry is listed.
+TEST_F(KvPackFileTest, ZIP64EndRecordsBeforeTheEndRecordAreAccepted)
+{
+    ZipWriter kZip;
+    kZip.AddStored("a.txt", TEXT);
+    kZip.AddDeflated("b/c.txt", TEXT);
+    std::string kBytes = kZip.Build();
+    const auto Put = [](std::string& kOut, std::uint64_t uiValue, unsigned int uiWidth)
+    {
+        for (unsigned int ui = 0; ui < uiWidth; ++ui)
+            kOut.push_back(static_cast<char>(uiValue >> (8 * ui)));
+    };
+    const auto Get = [&kBytes](std::size_t uiAt)
+    {
+        std::uint32_t uiValue = 0;
+        for (unsigned int ui = 0; ui < 4; ++ui)
+            uiValue |= static_cast<std::uint32_t>(static_cast<unsigned char>(kBytes[uiAt + ui])) << (8 * ui);
+        return uiValue;
+    };
+    const std::size_t uiEnd = kBytes.size() - 22;
+    ASSERT_EQ(Get(uiEnd), 0x06054B50u);
+    std::string kZip64;
+    Put(kZip64, 0x06064B50, 4);
+    Put(kZip64, 44, 8);
+    Put(kZip64, 45, 2);
+    Put(kZip64, 45, 2);
+    Put(kZip64, 0, 8);
+    Put(kZip64, 2, 8);
+    Put(kZip64, 2, 8);
+    Put(kZip64, Get(uiEnd + 12), 8);
+    Put(kZip64, Get(uiEnd + 16), 8);
+    Put(kZip64, 0x07064B50, 4);
+    Put(kZip64, 0, 4);
+    Put(kZip64, uiEnd, 8);
+    Put(kZip64, 1, 4);
+    kBytes.replace(uiEnd + 8, 4, "\xFF\xFF\xFF\xFF");
+    kBytes.insert(uiEnd, kZip64);
+
+    NiPointer<KvPackFile> spPackFile = OpenBytes(kBytes);
+    ASSERT_TRUE(spPackFile);
+    ASSERT_EQ(spPackFile->GetContents().GetSize(), 2u);
+    EXPECT_STREQ(spPackFile->GetContents().GetAt(1)->m_Name, "b\\c.txt");
+    KvPackFileContent* pkContent = spPackFile->GetContent(spPackFile->GetContents().GetAt(1));
+    ASSERT_NE(pkContent, nullptr);
+    EXPECT_EQ(Extracted(pkContent), TEXT + std::string(1, '\0'));
+    EXPECT_TRUE(GetEntries().empty());
+}
+
 TEST_F(KvPackFileTest, FileOf149BytesIsTooSmall)
 {
     EXPECT_FALSE(OpenBytes(std::string(149, 'x')));
