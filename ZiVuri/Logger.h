@@ -123,7 +123,13 @@ private:
                      std::va_list kArguments);
     // The same from a variable argument list, for the front ends that hold no va_list of their own.
     static void LogArgs(Kind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...);
-    static bool Passes(unsigned int uiLevel);
+    // A message passes with a logger in place, logging on and its level at most the log level.
+    static bool Passes(unsigned int uiLevel)
+    {
+        return uiLevel <= ms_LogLevel.load(std::memory_order_relaxed) &&
+               ms_LogEnabled.load(std::memory_order_relaxed) &&
+               ms_pkSingleton.load(std::memory_order_relaxed) != nullptr;
+    }
     static void Dispatch(Kind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcText);
     static void WriteToEngine(unsigned int uiId, const char* pcText);
     static bool AllocateTLSIndex();
@@ -135,4 +141,58 @@ private:
     // POSIX keeps one system slot for the life of the process (see AllocateTLSIndex).
     static std::uint32_t ms_ReservedTLSIndex;
 };
+
+// The writing front ends check the filter where they are called, so that a message that does not pass
+// costs neither a call nor the formatting of its arguments. GCC can hand an inline function's variable
+// arguments on as they are; elsewhere (and inside Logger.cpp, which defines the exported front ends) the
+// out-of-line front ends make the same check first.
+#if defined(__GNUC__) && !defined(__clang__) && !defined(KORVO_LOGGER_FRONT_ENDS_OUT_OF_LINE)
+#define KORVO_LOGGER_FRONT_END inline __attribute__((always_inline, gnu_inline))
+
+KORVO_LOGGER_FRONT_END void Logger::Log(unsigned int uiId, unsigned int uiLevel, const char* pcFormat, ...)
+{
+    if (Passes(uiLevel))
+        LogArgs(Kind::Log, uiId, uiLevel, pcFormat, __builtin_va_arg_pack());
+}
+
+KORVO_LOGGER_FRONT_END void Logger::LogWarn(unsigned int uiId, unsigned int uiLevel, const char* pcFormat,
+                                            ...)
+{
+    if (Passes(uiLevel))
+        LogArgs(Kind::Warn, uiId, uiLevel, pcFormat, __builtin_va_arg_pack());
+}
+
+KORVO_LOGGER_FRONT_END void Logger::LogError(unsigned int uiId, unsigned int uiLevel, const char* pcFormat,
+                                             ...)
+{
+    if (Passes(uiLevel))
+        LogArgs(Kind::Error, uiId, uiLevel, pcFormat, __builtin_va_arg_pack());
+}
+
+KORVO_LOGGER_FRONT_END void Logger::Log(const char* pcText)
+{
+    if (Passes(0))
+        LogArgs(Kind::Log, SCRIPT_LOG_ID, 0, pcText);
+}
+
+KORVO_LOGGER_FRONT_END void Logger::LogWarn(const char* pcText)
+{
+    if (Passes(0))
+        LogArgs(Kind::Warn, SCRIPT_LOG_ID, 0, pcText);
+}
+
+KORVO_LOGGER_FRONT_END void Logger::LogError(const char* pcText)
+{
+    if (Passes(0))
+        LogArgs(Kind::Error, SCRIPT_LOG_ID, 0, pcText);
+}
+
+KORVO_LOGGER_FRONT_END void Logger::LogAll(unsigned int uiLevel, const char* pcFormat, ...)
+{
+    if (Passes(uiLevel))
+        LogArgs(Kind::All, 0, uiLevel, pcFormat, __builtin_va_arg_pack());
+}
+
+#undef KORVO_LOGGER_FRONT_END
+#endif
 } // namespace korvo

@@ -71,6 +71,28 @@ void Logger_FilteredBySwitch(benchmark::State& kState)
 }
 BENCHMARK(Logger_FilteredBySwitch);
 
+void Logger_FilteredByLevelNoArguments(benchmark::State& kState)
+{
+    LoggerSession kSession(true, 0);
+    for (auto _ : kState)
+    {
+        korvo::Logger::Log(0, 3, "frame filtered\n");
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(Logger_FilteredByLevelNoArguments);
+
+void Logger_FilteredBySwitchNoArguments(benchmark::State& kState)
+{
+    LoggerSession kSession(false, 3);
+    for (auto _ : kState)
+    {
+        korvo::Logger::Log(0, 0, "frame filtered\n");
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(Logger_FilteredBySwitchNoArguments);
+
 void Spdlog_FilteredByLevel(benchmark::State& kState)
 {
     auto spLogger = spdlog::basic_logger_mt("filtered", LogName("spdlog-filtered.log"), true);
@@ -84,6 +106,19 @@ void Spdlog_FilteredByLevel(benchmark::State& kState)
     spdlog::drop("filtered");
 }
 BENCHMARK(Spdlog_FilteredByLevel);
+
+void Spdlog_FilteredByLevelNoArguments(benchmark::State& kState)
+{
+    auto spLogger = spdlog::basic_logger_mt("filtered", LogName("spdlog-filtered.log"), true);
+    spLogger->set_level(spdlog::level::err);
+    for (auto _ : kState)
+    {
+        spLogger->info("frame filtered");
+        benchmark::ClobberMemory();
+    }
+    spdlog::drop("filtered");
+}
+BENCHMARK(Spdlog_FilteredByLevelNoArguments);
 
 // One process-wide logger is shared by the benchmark's threads; thread 0 sets it up and takes it down.
 LoggerSession* s_pkFileSession = nullptr;
@@ -103,7 +138,7 @@ void Logger_WriteLine(benchmark::State& kState)
         s_pkFileSession = nullptr;
     }
 }
-BENCHMARK(Logger_WriteLine)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(Logger_WriteLine)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 
 std::shared_ptr<spdlog::logger> s_spFileLogger;
 
@@ -127,7 +162,7 @@ void Spdlog_WriteLine(benchmark::State& kState)
         std::remove(LogName("spdlog-bench.log").c_str());
     }
 }
-BENCHMARK(Spdlog_WriteLine)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(Spdlog_WriteLine)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

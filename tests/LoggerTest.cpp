@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -142,6 +144,66 @@ TEST_F(LoggerTest, LongMessagesAreCutAt4094Characters)
         ASSERT_EQ(kTexts.size(), 1u);
         EXPECT_EQ(kTexts[0], kText.substr(0, kCase.uiKept)) << kCase.uiLength;
     }
+}
+
+// The logger converts the common directives itself and hands the rest to vsnprintf; either way the text
+// must be the one vsnprintf writes, also where the buffer cuts it.
+class LoggerFormatTest : public LoggerTest
+{
+protected:
+    template <typename... Arguments>
+    void ExpectFormattedAsVsnprintf(const std::string& kPrefix, const char* pcFormat, Arguments... kArguments)
+    {
+        const std::string kFormat = kPrefix + pcFormat;
+        std::vector<char> kExpected(Logger::FORMAT_SIZE);
+        std::snprintf(kExpected.data(), kExpected.size(), kFormat.c_str(), kArguments...);
+        GetLogger().Clear();
+        Logger::Log(0, 0, kFormat.c_str(), kArguments...);
+        const std::vector<std::string> kTexts = GetTexts();
+        ASSERT_EQ(kTexts.size(), 1u) << pcFormat;
+        EXPECT_EQ(kTexts[0], std::string(kExpected.data())) << pcFormat << " after " << kPrefix.size();
+    }
+
+    // Each format, once alone and once pushed against the end of the buffer.
+    template <typename... Arguments> void ExpectSameText(const char* pcFormat, Arguments... kArguments)
+    {
+        for (std::size_t uiPrefix : {std::size_t(0), std::size_t(Logger::FORMAT_SIZE - 4)})
+            ExpectFormattedAsVsnprintf(std::string(uiPrefix, '.'), pcFormat, kArguments...);
+    }
+};
+
+TEST_F(LoggerFormatTest, IntegersAsVsnprintfWritesThem)
+{
+    ExpectSameText("%d|%i|%u", 0, -42, 4000000000u);
+    ExpectSameText("%d %d", INT_MIN, INT_MAX);
+    ExpectSameText("%ld %lu %lld %llu", LONG_MIN, ULONG_MAX, LLONG_MIN, ULLONG_MAX);
+    ExpectSameText("%zu %zx", static_cast<std::size_t>(12345), static_cast<std::size_t>(0xBEEF));
+    ExpectSameText("%x %X %08X %-6x|", 0xdeadbeefu, 0xabcu, 0x1Fu, 0x2au);
+    ExpectSameText("[%5d][%-5d][%05d][%05d][%-05d][%2d]", 42, 42, 42, -42, -42, 12345);
+    ExpectSameText("%c%c%3c%-3c|", 'a', 'b', 'c', 'd');
+    ExpectSameText("100%% of %d%%", 7);
+}
+
+TEST_F(LoggerFormatTest, TextsAndFloatsAsVsnprintfWritesThem)
+{
+    ExpectSameText("%s|%s|", "camera", "");
+    ExpectSameText("[%8s][%-8s][%.3s][%.10s][%8.2s]", "abc", "abc", "abcdef", "abc", "abcdef");
+    ExpectSameText("%f %f %f", 0.0, -0.0, 1.5);
+    ExpectSameText("%.3f %0.3f %.0f %.0f %.0f %.1f", 2.0005, -3.25, 0.5, 1.5, 2.5, 0.25);
+    ExpectSameText("%f %.2f %.20f", 1e300, -1e-300, 0.1);
+    ExpectSameText("%10.3f|%-10.3f|%010.3f|%010.3f|%lf", 3.14159, 3.14159, -3.14159, 3.14159, 2.0);
+    ExpectSameText("(%0.3f, %0.3f, %0.3f)\n", 1.0, 2.5, -3.25);
+}
+
+// Directives the logger leaves to vsnprintf, also after ones it converted itself.
+TEST_F(LoggerFormatTest, OtherDirectivesAsVsnprintfWritesThem)
+{
+    ExpectSameText("%d %+d % d %#x %#o %o", 1, 2, 3, 255u, 8u, 8u);
+    ExpectSameText("%s %e %g %G %E", "x", 12345.678, 0.0001, 1e20, -2.5);
+    ExpectSameText("%d %*d %-*d %.*s", 1, 4, 2, 4, 3, 2, "abcdef");
+    ExpectSameText("%.5d %hd %hhu %5.3d", 42, 70000, 300, -7);
+    ExpectSameText("%f %f %.50f", 1.0 / 0.0, -1.0 / 0.0, 1.0 / 3.0);
+    ExpectSameText("%s %d %Lf", "long double", 5, 1.5L);
 }
 
 TEST_F(LoggerTest, OutOfMemoryAndSystemErrorFormats)

@@ -1,5 +1,8 @@
+// This file defines the exported front ends; the header's inline forms stay out of it.
+#define KORVO_LOGGER_FRONT_ENDS_OUT_OF_LINE
 #include "Logger.h"
 
+#include "MessageFormatter.h"
 #include "platform/Debug.h"
 #include "platform/Error.h"
 #include "platform/Module.h"
@@ -89,13 +92,6 @@ bool Logger::SetLogFlushState(bool bFlush)
     return bPrevious;
 }
 
-bool Logger::Passes(unsigned int uiLevel)
-{
-    return ms_pkSingleton.load(std::memory_order_relaxed) &&
-           uiLevel <= ms_LogLevel.load(std::memory_order_relaxed) &&
-           ms_LogEnabled.load(std::memory_order_relaxed);
-}
-
 void Logger::Dispatch(Kind eKind, unsigned int uiId, unsigned int uiLevel, const char* pcText)
 {
     Logger* pkLogger = ms_pkSingleton.load(std::memory_order_acquire);
@@ -132,8 +128,7 @@ void Logger::LogV(Kind eKind, unsigned int uiId, unsigned int uiLevel, const cha
     char* pcBuffer = GetBuffer();
     if (!pcBuffer)
         return;
-    if (std::vsnprintf(pcBuffer, FORMAT_SIZE, pcFormat, kArguments) < 0)
-        pcBuffer[0] = '\0';
+    MessageFormatter::Format(pcBuffer, FORMAT_SIZE, pcFormat, kArguments);
     Dispatch(eKind, uiId, uiLevel, pcBuffer);
 }
 
