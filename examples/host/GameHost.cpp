@@ -20,6 +20,7 @@
 #include <LuaScriptSystem.h>
 #endif
 
+#include <NiScreenRasterizer.h>
 #include <NiSourceTexture.h>
 #include <NiStream.h>
 
@@ -38,6 +39,8 @@ const char* const SETTINGS_FILE = "Game.ini";
 const char* const LOG_FILE = "host.log";
 const char* const SAVE_FILE = "host-save.nif";
 const char* const SCRIPT_FOLDER = "Scripts";
+const unsigned int SNAPSHOT_WIDTH = 640;
+const unsigned int SNAPSHOT_HEIGHT = 480;
 // The sign shows each texture for this many seconds.
 const float FLIP_STEP = 0.5f;
 
@@ -121,6 +124,8 @@ bool GameHost::OpenGameFolder()
     if (kError)
         return Fail("cannot enter the game folder " + m_kFolder.string());
     m_kNiceFolder = MakeNice(m_kFolder.string());
+    if (!m_kOptions.kSnapshot.empty())
+        m_kOptions.kSnapshot = (m_kOldFolder / m_kOptions.kSnapshot).string();
     m_kLogFile = m_kFolder / LOG_FILE;
     m_kSaveFile = m_kFolder / SAVE_FILE;
     Say("game     : " + m_kFolder.string());
@@ -319,7 +324,7 @@ bool GameHost::RunFrames()
         TimeServer::SetGameTime(static_cast<float>(iFrame) * fStep * TimeServer::GetTimeScale());
         const float fTime = TimeServer::GetGameTime();
         ScriptScheduler::Update(fTime);
-        m_spScene->Update(fTime, fStep);
+        m_spScene->Update(fTime, fStep, static_cast<float>(iFrame) / static_cast<float>(iFrames));
         if (!CheckLoggedErrors(Format("frame %.0f", iFrame)))
             return false;
     }
@@ -334,6 +339,8 @@ bool GameHost::RunFrames()
                kLantern.z) +
         Format("the sign flipped %.0f times through %.0f textures", m_spScene->GetTextureFlips(),
                m_spScene->GetTexturesShown()));
+    Say(Format("overlay  : %.0f screen polygons (sky, sea, sign, evening bar, compass) updated every frame",
+               m_spScene->GetOverlay().GetPolygonCount()));
     return true;
 }
 
@@ -370,8 +377,15 @@ bool GameHost::SaveAndLoad()
 
 bool GameHost::WriteSnapshot()
 {
-    if (!m_kOptions.kSnapshot.empty())
-        Say("snapshot : not available in this build");
+    if (m_kOptions.kSnapshot.empty())
+        return true;
+    NiScreenRasterizer kImage(SNAPSHOT_WIDTH, SNAPSHOT_HEIGHT);
+    m_spScene->GetOverlay().Draw(kImage);
+    if (!kImage.WritePNG(m_kOptions.kSnapshot.c_str()))
+        return FailWith("cannot write the snapshot " + m_kOptions.kSnapshot);
+    Say(Format("snapshot : the last frame's screen polygons, %.0fx%.0f, in ", SNAPSHOT_WIDTH,
+               SNAPSHOT_HEIGHT) +
+        m_kOptions.kSnapshot);
     return true;
 }
 

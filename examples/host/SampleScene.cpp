@@ -48,10 +48,10 @@ bool SampleScene::Build(const std::vector<NiTexturePtr>& kTextures, float fFlipS
     m_spRoot->AttachChild(m_spSign);
     m_spRoot->AttachEffect(m_spSign);
     m_spRoot->Update(0.0f);
-    return true;
+    return m_kOverlay.Build(m_spSign->GetEffectTexture());
 }
 
-void SampleScene::Update(float fGameTime, float fFrameTime)
+void SampleScene::Update(float fGameTime, float fFrameTime, float fEvening)
 {
     m_spCamera->Rotate(TWO_PI * fFrameTime / TURN_SECONDS, 0.0f, 0.0f);
     m_spCamera->Move(0.0f, 0.0f, 2.0f * fFrameTime);
@@ -65,6 +65,7 @@ void SampleScene::Update(float fGameTime, float fFrameTime)
         if (pkTexture && std::find(m_kShown.begin(), m_kShown.end(), pkTexture) == m_kShown.end())
             m_kShown.push_back(pkTexture);
     }
+    m_kOverlay.Update(fEvening, m_spCamera->GetAngles().x, pkTexture);
 }
 
 unsigned int SampleScene::GetTexturesShown() const

@@ -19,7 +19,7 @@ set(arguments ${game})
 
 if(CASE STREQUAL "bundled")
     set(game ${GAME})
-    set(arguments ${GAME})
+    set(arguments ${GAME} --snapshot ${folder}/snapshot.png)
     set(expected_exit 0)
 elseif(CASE STREQUAL "missing-folder")
     set(expected_error "error: no game folder ${game}")
@@ -48,6 +48,9 @@ elseif(CASE STREQUAL "failing-script")
     file(APPEND ${game}/Scripts/patrol.lua "\nfunction step(count) error('the guard fell asleep') end\n")
     # The patrol's first step is due at 0.5 s, in frame 31.
     set(expected_error "error: frame 31: LuaScript patrol, function step: patrol.lua:11: the guard fell asleep")
+elseif(CASE STREQUAL "unwritable-snapshot")
+    set(arguments --snapshot ${folder}/no-such-folder/snapshot.png ${game})
+    set(expected_error "error: cannot write the snapshot ${folder}/no-such-folder/snapshot.png")
 elseif(CASE STREQUAL "missing-texture")
     file(REMOVE ${game}/Textures/wall.png)
     set(expected_error "error: no texture wall.png in a pack archive or below Textures")
@@ -76,6 +79,8 @@ if(expected_exit EQUAL 0)
         "textures : sign.png (32x32, Packs/Data.kvf), wall.png (32x32, disk Textures/wall.png), floor.dds (32x32, disk Textures/Stone/floor.dds)"
         "frames   : 300 frames, 5.00 s of game time in "
         "scene    : the lantern followed the camera to (6.3, -26.4, 4.5), the sign flipped 7 times through 3 textures"
+        "overlay  : 5 screen polygons (sky, sea, sign, evening bar, compass) updated every frame"
+        "snapshot : the last frame's screen polygons, 640x480, in "
         "shutdown : SYSTEM_SHUTDOWN posted"
         "log      : ")
     if(HAS_LUA)
@@ -93,6 +98,10 @@ if(expected_exit EQUAL 0)
             message(FATAL_ERROR "expected a line beginning \"${line}\"\n${report}")
         endif()
     endforeach()
+    file(READ ${folder}/snapshot.png signature HEX LIMIT 8)
+    if(NOT signature STREQUAL "89504e470d0a1a0a")
+        message(FATAL_ERROR "expected a PNG image in ${folder}/snapshot.png\n${report}")
+    endif()
     # The log holds what the summary leaves out: the scripts' own lines among them.
     file(READ ${game}/host.log log)
     foreach(logged "Found PackFile " "- redirected to " "TEXTURE INFO: Using TexturePath: ")
