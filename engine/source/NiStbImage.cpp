@@ -49,22 +49,24 @@ bool FindShortPngPalette(const unsigned char* pucData, std::size_t uiSize, std::
     static const unsigned char aucSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (uiSize < sizeof(aucSignature) || std::memcmp(pucData, aucSignature, sizeof(aucSignature)) != 0)
         return false;
+    // The decoder takes the last palette chunk before the end chunk, wherever it lies.
     const std::size_t CHUNK_FRAME = 12; // length, type and checksum around the data
+    bool bFound = false;
     std::size_t uiPos = sizeof(aucSignature);
     while (uiSize - uiPos >= CHUNK_FRAME)
     {
         const std::uint32_t uiChunkLength = ReadBigEndian32(pucData + uiPos);
-        if (uiChunkLength > uiSize - uiPos - CHUNK_FRAME || std::memcmp(pucData + uiPos + 4, "IDAT", 4) == 0)
-            return false;
+        if (uiChunkLength > uiSize - uiPos - CHUNK_FRAME || std::memcmp(pucData + uiPos + 4, "IEND", 4) == 0)
+            break;
         if (std::memcmp(pucData + uiPos + 4, "PLTE", 4) == 0)
         {
+            bFound = true;
             uiChunk = uiPos;
             uiLength = uiChunkLength;
-            return uiChunkLength % 3 == 0 && uiChunkLength < PNG_FULL_PALETTE;
         }
         uiPos += CHUNK_FRAME + uiChunkLength;
     }
-    return false;
+    return bFound && uiLength > 0 && uiLength % 3 == 0 && uiLength < PNG_FULL_PALETTE;
 }
 
 // The decoder colours 1-, 4- and 8-bit pixels through a table on its stack that it fills only as far as
@@ -74,15 +76,19 @@ bool FindShortPngPalette(const unsigned char* pucData, std::size_t uiSize, std::
 bool BmpColourTableCoversPixels(const unsigned char* pucData, std::size_t uiSize)
 {
     const std::int64_t FILE_HEADER = 14;
-    if (uiSize < FILE_HEADER + 16 || pucData[0] != 'B' || pucData[1] != 'M')
+    if (uiSize < 2 || pucData[0] != 'B' || pucData[1] != 'M')
         return true;
-    const std::int64_t iOffset = static_cast<std::int32_t>(ReadLittleEndian(pucData + 10, 4));
-    const std::uint32_t uiHeaderSize = ReadLittleEndian(pucData + 14, 4);
+    // The header fields read here, with the bytes past the end of the file as zeros, as the decoder reads
+    // them.
+    unsigned char aucHeader[30] = {};
+    std::memcpy(aucHeader, pucData, uiSize < sizeof(aucHeader) ? uiSize : sizeof(aucHeader));
+    const std::int64_t iOffset = static_cast<std::int32_t>(ReadLittleEndian(aucHeader + 10, 4));
+    const std::uint32_t uiHeaderSize = ReadLittleEndian(aucHeader + 14, 4);
     const bool bCore = uiHeaderSize == 12;
-    const std::uint32_t uiWidth = ReadLittleEndian(pucData + 18, bCore ? 2 : 4);
-    const std::int32_t iHeight = bCore ? static_cast<std::int32_t>(ReadLittleEndian(pucData + 20, 2))
-                                       : static_cast<std::int32_t>(ReadLittleEndian(pucData + 22, 4));
-    const std::uint32_t uiBits = ReadLittleEndian(pucData + (bCore ? 24 : 28), 2);
+    const std::uint32_t uiWidth = ReadLittleEndian(aucHeader + 18, bCore ? 2 : 4);
+    const std::int32_t iHeight = bCore ? static_cast<std::int32_t>(ReadLittleEndian(aucHeader + 20, 2))
+                                       : static_cast<std::int32_t>(ReadLittleEndian(aucHeader + 22, 4));
+    const std::uint32_t uiBits = ReadLittleEndian(aucHeader + (bCore ? 24 : 28), 2);
     if (uiBits != 1 && uiBits != 4 && uiBits != 8)
         return true;
     if (iOffset < 0)

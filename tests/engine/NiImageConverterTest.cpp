@@ -386,6 +386,10 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
             break;
         }
     }
+    // The same BMP cut in its header, its pixels placed at offset 0: no room for any colour at all.
+    Bytes kCutBmp = OneColourBmp(0x01);
+    Put32(kCutBmp, 10, 0);
+    kCutBmp.resize(29);
     // An uncompressed TGA header claiming 4096x4096 pixels, followed by 100 bytes.
     Bytes kBigTGA = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 24, 0};
     kBigTGA.resize(kBigTGA.size() + 100, 7);
@@ -410,6 +414,7 @@ TEST_F(NiImageConverterTest, RefusesBadImagesWithAMessage)
         {"big.tga", kBigTGA, "image of 4096x4096 pixels cannot be held by 118 bytes\n"},
         {"colours.bmp", OneColourBmp(0x01),
          "unknown or damaged image: BMP pixels index past the colour table\n"},
+        {"cutheader.bmp", kCutBmp, "unknown or damaged image: BMP pixels index past the colour table\n"},
 #if NIENGINE_TEST_JPEG
         {"huffman.jpg", kJPEG, "unknown or damaged image: Bogus Huffman table definition\n"},
         {"truncated.jpg", Bytes(kGoodJPEG.begin(), kGoodJPEG.begin() + uiJpegCut),
