@@ -10,10 +10,14 @@
 #include <NiCamera.h>
 #include <NiCloningProcess.h>
 #include <NiDynamicEffect.h>
+#include <NiFile.h>
 #include <NiNode.h>
 #include <NiObjectNET.h>
 #include <NiRoom.h>
 #include <NiRoomGroup.h>
+#include <NiScreenGeometry.h>
+#include <NiScreenPolygon.h>
+#include <NiScreenRasterizer.h>
 #include <NiStream.h>
 
 #include <cstdint>
@@ -125,6 +129,11 @@ void RegisterLoaders()
     NiStream::RegisterLoader("FollowObjectController",
                              &CreateTracked<&korvo::FollowObjectController::CreateObject>);
     NiStream::RegisterLoader("FreeCamera", &CreateTracked<&korvo::FreeCamera::CreateObject>);
+    NiStream::RegisterLoader("NiScreenPolygon", &CreateTracked<&NiScreenPolygon::CreateObject>);
+    NiStream::RegisterLoader("NiScreenGeometry", &CreateTracked<&NiScreenGeometry::CreateObject>);
+    NiStream::RegisterLoader("NiScreenGeometryData", &CreateTracked<&NiScreenGeometryData::CreateObject>);
+    // Textures named by the input are not read from the disk.
+    NiFile::SetFileCreateFunc([](const char*, NiFile::OpenMode, unsigned int) -> NiFile* { return nullptr; });
 }
 
 // Unlinks every counted reference between the scene objects (a follow object may close a loop, as it
@@ -166,6 +175,9 @@ long CountVisit(NiAVObject*, void* pvCount)
 // Runs the scene functions over a loaded object.
 void Exercise(NiObject* pkObject)
 {
+    // Screen objects, whatever their vertices, colours and texture coordinates, draw inside the image.
+    NiScreenRasterizer kRasterizer(16, 16);
+    kRasterizer.Draw(pkObject);
     NiAVObject* pkAVObject = NiDynamicCast(NiAVObject, pkObject);
     if (!pkAVObject)
         return;

@@ -17,9 +17,10 @@ namespace
 {
 constexpr unsigned int CHANNELS = 4;
 
+// Not-a-number counts as 0.
 float Clamp01(float fValue)
 {
-    return fValue < 0.0f ? 0.0f : (fValue > 1.0f ? 1.0f : fValue);
+    return fValue > 0.0f ? (fValue < 1.0f ? fValue : 1.0f) : 0.0f;
 }
 
 unsigned char ToByte(float fValue)
