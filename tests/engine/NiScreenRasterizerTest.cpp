@@ -146,7 +146,8 @@ TEST(NiScreenRasterizerTest, TexturesAppearUprightOnPolygonsAndGeometry)
     EXPECT_EQ(PixelAt(kRasterizer, 2, 2), (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(PixelAt(kRasterizer, 1, 1), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(PixelAt(kRasterizer, 3, 2), (Rgba{0, 0, 0, 255}));
-    EXPECT_FALSE(kRasterizer.Draw(new NiScreenGeometryData));
+    NiScreenGeometryDataPtr spNotDrawable = new NiScreenGeometryData;
+    EXPECT_FALSE(kRasterizer.Draw(spNotDrawable));
 }
 
 TEST(NiScreenRasterizerTest, CompressedTexturesAreDecoded)
