@@ -18,7 +18,9 @@ class DeflateDecoder;
 class MemoryStream;
 
 // Inflates one deflated archive entry straight from the archive's file handle into a memory stream:
-// one positioned read of the compressed bytes, then zlib's callback inflater writing into the stream.
+// one positioned read of the compressed bytes, then libdeflate decoding them into the stream where the
+// build has it, and zlib's callback inflater (the reference) for builds without it and for whatever
+// libdeflate refuses, so that every failure is zlib's.
 // Uncompressors are pooled by compressed size, since window, inflater state and read buffer are costly
 // to set up; entries above the largest bucket get a private uncompressor.
 class ZIVURI_API StreamingUncompressor : public NiRefObject
