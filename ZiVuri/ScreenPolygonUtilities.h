@@ -10,6 +10,8 @@
 #include <NiTexture.h>
 #include <NiTexturingProperty.h>
 
+#include <cstddef>
+
 namespace korvo
 {
 // Screen polygons: a quad in normalised screen coordinates growing upwards (a null position is the whole
@@ -38,6 +40,14 @@ ZIVURI_API NiScreenPolygon* CreateScreenPolygon(NiTexture* pkTexture, HWND hWnd,
                                                 float fDepth);
 ZIVURI_API NiScreenPolygon* CreateScreenPolygon(const NiColorA& kColor, HWND hWnd, const RECT& kRect,
                                                 bool bAlphaBlend, float fDepth);
+
+// A null texture written as nullptr, which would otherwise fit the texture and the file forms alike.
+ZIVURI_API NiScreenPolygon* CreateScreenPolygon(std::nullptr_t, const ScreenPosition* pkPosition,
+                                                bool bAlphaBlend, NiTexturingProperty::FilterMode eFilterMode,
+                                                float fDepth);
+ZIVURI_API NiScreenPolygon* CreateScreenPolygon(std::nullptr_t, HWND hWnd, const RECT& kRect,
+                                                bool bAlphaBlend, NiTexturingProperty::FilterMode eFilterMode,
+                                                float fDepth);
 
 // The image file over the whole screen. An image whose sides are not powers of two is copied into the top
 // left corner of a texture whose sides are, and the polygon's texture coordinates show only the image.

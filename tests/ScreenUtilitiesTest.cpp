@@ -182,8 +182,9 @@ TEST_F(ScreenUtilitiesTest, TexturePolygonCoversTheRectangleOrTheScreen)
     ExpectCommonProperties(spWhole, NiColor::WHITE, 1.0f, false);
 
     const ScreenPosition kPosition(0.25f, 0.75f, 0.5f, 0.5f);
-    NiScreenPolygonPtr spPart = CreateScreenPolygon(static_cast<NiTexture*>(nullptr), &kPosition, true,
-                                                    NiTexturingProperty::FILTER_NEAREST, 0.0f);
+    // nullptr is the texture form's null texture.
+    NiScreenPolygonPtr spPart =
+        CreateScreenPolygon(nullptr, &kPosition, true, NiTexturingProperty::FILTER_NEAREST, 0.0f);
     ASSERT_NE(spPart, nullptr);
     ExpectQuad(spPart->GetVertices(), 0.25f, 0.75f, 0.5f, 0.5f, 0.0f);
     // Without a texture the texturing property is still there, with no base texture.

@@ -247,6 +247,20 @@ NiScreenPolygon* CreateScreenPolygon(const NiColorA& kColor, HWND hWnd, const RE
     return CreateScreenPolygon(kColor, &kPosition, bAlphaBlend, fDepth);
 }
 
+NiScreenPolygon* CreateScreenPolygon(std::nullptr_t, const ScreenPosition* pkPosition, bool bAlphaBlend,
+                                     NiTexturingProperty::FilterMode eFilterMode, float fDepth)
+{
+    return CreateScreenPolygon(static_cast<NiTexture*>(nullptr), pkPosition, bAlphaBlend, eFilterMode,
+                               fDepth);
+}
+
+NiScreenPolygon* CreateScreenPolygon(std::nullptr_t, HWND hWnd, const RECT& kRect, bool bAlphaBlend,
+                                     NiTexturingProperty::FilterMode eFilterMode, float fDepth)
+{
+    return CreateScreenPolygon(static_cast<NiTexture*>(nullptr), hWnd, kRect, bAlphaBlend, eFilterMode,
+                               fDepth);
+}
+
 NiPointer<NiScreenPolygon> CreateFullscreenPolygon(const char* pcFileName)
 {
     const char* pcName = pcFileName ? pcFileName : "(null)";
