@@ -199,14 +199,19 @@ std::string Nice(std::string kName)
     return kName;
 }
 
+// The large archive registered alone (again, when a registration row closed it in between: rows run in
+// any order), and names of every kind for a seventh of its entries.
 const Registered& RegisterLarge()
 {
-    static const Registered s_kRegistered = []
+    const Archive& kArchive = GetArchive("deflated", LARGE);
+    if (!PackFileManager::GetPackFile(kArchive.Path.c_str()))
     {
-        const Archive& kArchive = GetArchive("deflated", LARGE);
         PackFileManager::ClosePackFiles();
         if (!PackFileManager::AddPackFile(kArchive.Path.c_str()))
             std::abort();
+    }
+    static const Registered s_kRegistered = [&kArchive]
+    {
         Registered kRegistered;
         const std::string kFolder = Nice(packbench::BenchFolder());
         char acExeFolder[platform::PATH_BUFFER_SIZE];
