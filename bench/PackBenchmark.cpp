@@ -16,6 +16,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -355,6 +357,55 @@ void BM_Register_ZiVuri(benchmark::State& kState)
     kState.counters["heap_bytes_per_entry"] = dBytesPerEntry;
 }
 BENCHMARK(BM_Register_ZiVuri)->Arg(LARGE)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The large archive again (a hard link) in a folder of its own, beside a tree of loose files as a developer
+// keeps one: every folder of the archive on disk in other letter cases, holding a tenth of its entries as
+// newer loose files, which then override them. Every folder's listing is read.
+const std::string& LooseTreeArchive()
+{
+    static const std::string s_kPath = []
+    {
+        const Archive& kArchive = GetArchive("deflated", LARGE);
+        const std::filesystem::path kFolder = std::filesystem::path(packbench::BenchFolder()) / "loose";
+        std::filesystem::remove_all(kFolder);
+        std::filesystem::create_directories(kFolder);
+        const std::filesystem::path kPath = kFolder / "deflated100000.kvf";
+        std::filesystem::create_hard_link(kArchive.Path, kPath);
+        for (std::size_t ui = 0; ui < kArchive.Entries.size(); ui += 10)
+        {
+            std::string kName = kArchive.Entries[ui].Name;
+            for (std::size_t uiChar = 0; uiChar < kName.size(); uiChar += 3)
+                kName[uiChar] = static_cast<char>(std::toupper(static_cast<unsigned char>(kName[uiChar])));
+            const std::filesystem::path kLoose = kFolder / kName;
+            std::filesystem::create_directories(kLoose.parent_path());
+            std::FILE* pkFile = std::fopen(kLoose.c_str(), "wb");
+            if (!pkFile)
+                std::abort();
+            std::fputs("loose", pkFile);
+            std::fclose(pkFile);
+        }
+        return kPath.string();
+    }();
+    return s_kPath;
+}
+
+void BM_Register_ZiVuri_BesideLooseFiles(benchmark::State& kState)
+{
+    const std::string& kPath = LooseTreeArchive();
+    unsigned int uiRegistered = 0;
+    for (auto _ : kState)
+    {
+        kState.PauseTiming();
+        PackFileManager::ClosePackFiles();
+        kState.ResumeTiming();
+        if (!PackFileManager::AddPackFile(kPath.c_str()))
+            kState.SkipWithError("archive not registered");
+        uiRegistered = PackFileManager::GetContentDatabase().GetCount();
+    }
+    PackFileManager::ClosePackFiles();
+    kState.counters["registered"] = uiRegistered;
+}
+BENCHMARK(BM_Register_ZiVuri_BesideLooseFiles)->Iterations(10)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
