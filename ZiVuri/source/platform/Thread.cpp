@@ -26,7 +26,7 @@ Result OnRecord(ThreadHandle hThread, Result kFailed, Operation kOperation)
 void ThreadRecordRelease(ThreadRecord* pkRecord)
 {
     if (pkRecord->m_iReferences.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        NativeThreadDelete(pkRecord);
+        delete pkRecord;
 }
 
 bool ThreadRecordEnter(ThreadRecord* pkRecord)
@@ -72,7 +72,7 @@ ThreadHandle ThreadCreate(ThreadProcedure pfnProcedure, void* pvArgument, bool b
     pkRecord->m_pfnAbandoned = pfnAbandoned;
     if (!NativeThreadStart(pkRecord, bSuspended))
     {
-        NativeThreadDelete(pkRecord);
+        delete pkRecord;
         return nullptr;
     }
     if (puiId)

@@ -21,6 +21,8 @@ enum ThreadStart : int
 
 struct ThreadRecord
 {
+    virtual ~ThreadRecord() = default;
+
     std::atomic<int> m_iReferences{2};
     ThreadProcedure m_pfnProcedure = nullptr;
     ThreadAbandoned m_pfnAbandoned = nullptr;
@@ -54,7 +56,6 @@ int ThreadRecordAbandon(ThreadRecord* pkRecord, std::uint32_t uiExitCode);
 
 // A new record of the backend's own kind; null when there is no memory for it.
 ThreadRecord* NativeThreadNew();
-void NativeThreadDelete(ThreadRecord* pkRecord);
 // Starts the thread (held before its procedure when bSuspended) and sets the record's id.
 bool NativeThreadStart(ThreadRecord* pkRecord, bool bSuspended);
 // The handle lets go of the thread.

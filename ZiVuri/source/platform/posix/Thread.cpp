@@ -225,11 +225,6 @@ ThreadRecord* NativeThreadNew()
     return new (std::nothrow) PosixThread;
 }
 
-void NativeThreadDelete(ThreadRecord* pkRecord)
-{
-    delete &Native(pkRecord);
-}
-
 bool NativeThreadStart(ThreadRecord* pkRecord, bool bSuspended)
 {
     PosixThread& kThread = Native(pkRecord);

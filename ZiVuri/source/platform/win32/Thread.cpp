@@ -35,11 +35,6 @@ ThreadRecord* NativeThreadNew()
     return new (std::nothrow) Win32Thread;
 }
 
-void NativeThreadDelete(ThreadRecord* pkRecord)
-{
-    delete &Native(pkRecord);
-}
-
 bool NativeThreadStart(ThreadRecord* pkRecord, bool bSuspended)
 {
     Win32Thread& kThread = Native(pkRecord);
