@@ -54,6 +54,27 @@ bool EmitAtAgeZero(NiPSysCylinderEmitter* pkEmitter, float fTime, unsigned short
     return true;
 }
 
+// Where both setups of two objects over a segment begin: the objects and the system must be there, and the
+// system starts over. The segment's midpoint, unit direction and length.
+struct Segment
+{
+    NiPoint3 kMidpoint;
+    NiPoint3 kDirection;
+    float fLength = 0.0f;
+};
+
+bool BeginSegment(NiAVObject* pkFirst, NiAVObject* pkSecond, NiParticleSystem* pkSystem,
+                  const NiPoint3& kStart, const NiPoint3& kEnd, Segment& kSegment)
+{
+    if (!pkFirst || !pkSecond || !pkSystem)
+        return false;
+    pkSystem->SetResetSystem(true);
+    kSegment.kDirection = kEnd - kStart;
+    kSegment.kMidpoint = kEnd - kSegment.kDirection * 0.5f;
+    kSegment.fLength = kSegment.kDirection.Unitize();
+    return true;
+}
+
 unsigned short ParticleCount(float fParticles)
 {
     if (!(fParticles >= 1.0f))
@@ -83,15 +104,14 @@ bool SetupCylinderParticleSystem(float, NiAVObject* pkFirst, NiAVObject* pkSecon
                                  const NiPoint3& kAxis, const NiPoint3& kStart, const NiPoint3& kEnd,
                                  float fDensity, float& fCarry)
 {
-    if (!pkFirst || !pkSecond || !pkSystem)
+    Segment kSegment;
+    if (!BeginSegment(pkFirst, pkSecond, pkSystem, kStart, kEnd, kSegment))
         return false;
-    pkSystem->SetResetSystem(true);
-    NiPoint3 kDirection = kEnd - kStart;
-    const NiPoint3 kPosition = kEnd - kDirection * 0.5f;
-    const float fLength = kDirection.Unitize();
+    const NiPoint3& kPosition = kSegment.kMidpoint;
+    const float fLength = kSegment.fLength;
     if (!(fLength > 0.0f))
         return false;
-    const NiMatrix3 kRotation = RotationOnto(kAxis, kDirection);
+    const NiMatrix3 kRotation = RotationOnto(kAxis, kSegment.kDirection);
 
     pkFirst->SetTranslate(kPosition);
     pkFirst->SetRotate(kRotation);
@@ -125,12 +145,11 @@ bool SetupBulletParticleTail(float fTime, NiAVObject* pkFirst, NiAVObject* pkSec
                              NiParticleSystem* pkSystem, const NiPoint3& kStart, const NiPoint3& kEnd,
                              float fDensity)
 {
-    if (!pkFirst || !pkSecond || !pkSystem)
+    Segment kSegment;
+    if (!BeginSegment(pkFirst, pkSecond, pkSystem, kStart, kEnd, kSegment))
         return false;
-    pkSystem->SetResetSystem(true);
-    NiPoint3 kDirection = kEnd - kStart;
-    const NiPoint3 kPosition = kEnd - kDirection * 0.5f;
-    const float fLength = kDirection.Unitize();
+    const NiPoint3& kPosition = kSegment.kMidpoint;
+    const float fLength = kSegment.fLength;
     pkFirst->SetTranslate(kPosition);
 
     const unsigned short usCount = ParticleCount(fLength * fDensity);
