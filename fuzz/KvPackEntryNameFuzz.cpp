@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
             std::abort();
     }
     const std::string kRoot = "/target";
-    const std::string kPath = korvo::kvpack::DiskPath::Normalize(korvo::kvpack::DiskPath::Join(kRoot, kComponents));
+    const std::string kPath =
+        korvo::kvpack::DiskPath::Normalize(korvo::kvpack::DiskPath::Join(kRoot, kComponents));
     if (kPath.compare(0, kRoot.size() + 1, kRoot + "/") != 0)
         std::abort();
     return 0;

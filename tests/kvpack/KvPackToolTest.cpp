@@ -1,6 +1,7 @@
 // The kvpack tool, run in-process on scratch folders: what each command writes, its exit code, and what
 // reaches the disk.
 #include "KvPackTool.h"
+#include "ProgressLine.h"
 
 #include "support/PlatformKind.h"
 #include "support/ScratchFolder.h"
@@ -428,6 +429,23 @@ TEST(KvPackUsageTest, EveryCommandHasItsHelp)
         EXPECT_EQ(0u, kCommandHelp.kOut.find(std::string("Usage: kvpack ") + pcCommand + " ")) << pcCommand;
         EXPECT_EQ(kCommandHelp.kOut, RunKvPack({"help", pcCommand}).kOut);
     }
+}
+TEST(KvPackProgressTest, DrawsInPlaceAndWipesItself)
+{
+    std::ostringstream kTerminal;
+    kvpack::ProgressLine kProgress(kTerminal, true);
+    kProgress.Start("packing", 200);
+    kProgress.Update(100, "a.txt");
+    EXPECT_EQ("\rpacking 50% a.txt", kTerminal.str());
+    kProgress.Clear();
+    EXPECT_EQ("\rpacking 50% a.txt\r" + std::string(17, ' ') + "\r", kTerminal.str());
+
+    std::ostringstream kPipe;
+    kvpack::ProgressLine kOff(kPipe, false);
+    kOff.Start("packing", 200);
+    kOff.Update(100, "a.txt");
+    kOff.Clear();
+    EXPECT_EQ("", kPipe.str());
 }
 } // namespace
 } // namespace korvo::test
