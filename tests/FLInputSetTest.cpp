@@ -204,15 +204,21 @@ TEST(FLInputSet, FromStringReadsTheFirstKeywordInOrder)
         {"Triangle 2 1 0", false, FLInputSet::Undefined, {}},
         {"LeftGrade 0 inf", false, FLInputSet::Undefined, {}},
         {"leftgrade 0 1", false, FLInputSet::Undefined, {}},
-        // Numbers as scanf's "%f" reads them: one ends where the next may begin, hexadecimal is a number,
-        // and the beginning of a number that is not completed reads nothing.
+        // Numbers as the C library's sscanf "%f" reads them: one ends where the next may begin, hexadecimal
+        // is a number, an exponent letter and sign without digits are taken and add nothing, "0x." is 0,
+        // and "0x", "." or "infin" read nothing; NAN has no parenthesised tail.
         {"Triangle -1.5.25 9x", true, FLInputSet::Triangle, {-1.5f, 0.25f, 9.0f}},
         {"LeftGrade 0x1p-1 0X1.8P0", true, FLInputSet::LeftGrade, {0.5f, 1.5f}},
         {"RightGrade -.5 +5.", true, FLInputSet::RightGrade, {-0.5f, 5.0f}},
-        {"LeftGrade 1e 2", false, FLInputSet::Undefined, {}},
+        {"LeftGrade 1e 2", true, FLInputSet::LeftGrade, {1.0f, 2.0f}},
+        {"LeftGrade 0 1e+", true, FLInputSet::LeftGrade, {0.0f, 1.0f}},
+        {"Triangle 1e- 2 3", true, FLInputSet::Triangle, {1.0f, 2.0f, 3.0f}},
+        {"LeftGrade 0x.8 0x1p", true, FLInputSet::LeftGrade, {0.5f, 1.0f}},
+        {"RightGrade 0x. 1", true, FLInputSet::RightGrade, {0.0f, 1.0f}},
         {"LeftGrade 0x 1", false, FLInputSet::Undefined, {}},
-        {"LeftGrade 0 1e+", false, FLInputSet::Undefined, {}},
+        {"LeftGrade 0xg 1", false, FLInputSet::Undefined, {}},
         {"LeftGrade . 1", false, FLInputSet::Undefined, {}},
+        {"LeftGrade infin 1", false, FLInputSet::Undefined, {}},
         {"LeftGrade nan(x) 1", false, FLInputSet::Undefined, {}},
         {"", false, FLInputSet::Undefined, {}},
     };

@@ -30,14 +30,14 @@ int MatchedLetters(const char* pc, const char* pcWord)
     return i;
 }
 
-// Digits (decimal or hexadecimal) with at most one point among them; null when there is no digit.
-const char* SkipMantissa(const char* pc, bool (*pfnIsDigit)(char))
+// Digits (decimal or hexadecimal) with at most one point among them; counts the digits.
+const char* SkipMantissa(const char* pc, bool (*pfnIsDigit)(char), int& iDigits)
 {
-    bool bDigits = false;
+    iDigits = 0;
     while (pfnIsDigit(*pc))
     {
         ++pc;
-        bDigits = true;
+        ++iDigits;
     }
     if (*pc == '.')
     {
@@ -45,14 +45,14 @@ const char* SkipMantissa(const char* pc, bool (*pfnIsDigit)(char))
         while (pfnIsDigit(*pc))
         {
             ++pc;
-            bDigits = true;
+            ++iDigits;
         }
     }
-    return bDigits ? pc : nullptr;
+    return pc;
 }
 
-// An exponent after its letter: a sign and decimal digits. Without a letter there is nothing to read; a
-// letter without digits begins a number that is not there.
+// An exponent after its letter: the letter, a sign and decimal digits, the letter and sign taken even
+// without digits after them.
 const char* SkipExponent(const char* pc, char cLetter)
 {
     if (LowerAscii(*pc) != cLetter)
@@ -60,8 +60,6 @@ const char* SkipExponent(const char* pc, char cLetter)
     ++pc;
     if (*pc == '+' || *pc == '-')
         ++pc;
-    if (!IsDigit(*pc))
-        return nullptr;
     while (IsDigit(*pc))
         ++pc;
     return pc;
@@ -76,18 +74,23 @@ const char* SkipInfinity(const char* pc)
     return iMatched == 3 ? pc + 3 : nullptr;
 }
 
-// "NAN" or "NAN(" letters, digits and underscores ")".
-const char* SkipNotANumber(const char* pc)
+// "0x" then hexadecimal digits or a point; with no digit at all ("0x.") the number is 0 and has no
+// exponent.
+const char* SkipHexadecimal(const char* pc)
 {
-    if (MatchedLetters(pc, "nan") != 3)
+    pc += 2;
+    if (!IsHexDigit(*pc) && *pc != '.')
         return nullptr;
-    pc += 3;
-    if (*pc != '(')
-        return pc;
-    ++pc;
-    while (std::isalnum(static_cast<unsigned char>(*pc)) || *pc == '_')
-        ++pc;
-    return *pc == ')' ? pc + 1 : nullptr;
+    int iDigits = 0;
+    pc = SkipMantissa(pc, IsHexDigit, iDigits);
+    return iDigits ? SkipExponent(pc, 'p') : pc;
+}
+
+const char* SkipDecimal(const char* pc)
+{
+    int iDigits = 0;
+    pc = SkipMantissa(pc, IsDigit, iDigits);
+    return iDigits ? SkipExponent(pc, 'e') : nullptr;
 }
 } // namespace
 
@@ -108,24 +111,13 @@ const char* ScanFloat(const char* pcText, float& fValue)
     }
     if (LowerAscii(*pc) == 'n')
     {
-        const char* pcEnd = SkipNotANumber(pc);
-        if (pcEnd)
-            fValue = std::copysign(std::numeric_limits<float>::quiet_NaN(), bNegative ? -1.0f : 1.0f);
-        return pcEnd;
+        if (MatchedLetters(pc, "nan") != 3)
+            return nullptr;
+        fValue = std::copysign(std::numeric_limits<float>::quiet_NaN(), bNegative ? -1.0f : 1.0f);
+        return pc + 3;
     }
-    const char* pcEnd = nullptr;
-    if (pc[0] == '0' && LowerAscii(pc[1]) == 'x')
-    {
-        pcEnd = SkipMantissa(pc + 2, IsHexDigit);
-        if (pcEnd)
-            pcEnd = SkipExponent(pcEnd, 'p');
-    }
-    else
-    {
-        pcEnd = SkipMantissa(pc, IsDigit);
-        if (pcEnd)
-            pcEnd = SkipExponent(pcEnd, 'e');
-    }
+    const char* pcEnd = pc[0] == '0' && LowerAscii(pc[1]) == 'x' ? SkipHexadecimal(pc) : SkipDecimal(pc);
+    // The conversion stops where the number proper ends, before an exponent without digits.
     if (pcEnd)
         fValue = std::strtof(pcNumber, nullptr);
     return pcEnd;

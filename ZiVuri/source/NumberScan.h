@@ -7,10 +7,11 @@
 // allocation of its own, and both builds must read the same value from one text.
 namespace korvo
 {
-// One "%f" conversion: blanks, then the longest text that is a floating-point number or the beginning of
-// one (decimal or hexadecimal, INF, INFINITY, NAN or NAN(letters, digits and underscores), each signed or
-// not, letters in either case). That text must be a whole number: "1e", "0x" or "infin" read nothing.
-// Returns the end of the number, or null without one (fValue unchanged).
+// One "%f" conversion, as the C library's sscanf reads it: blanks, a sign, then INF or INFINITY, NAN
+// (no parenthesised tail), or a decimal or hexadecimal number with at least one digit, letters in either
+// case. An exponent letter and its sign are taken even when no digit follows ("1e+" reads 1 and ends after
+// the '+'); "0x." reads 0. "0x", "." or "infin" read nothing. Returns the end of what was read, or null
+// without a number (fValue unchanged).
 const char* ScanFloat(const char* pcText, float& fValue);
 
 // Reads numbers as sscanf does with a format of "%f" or "%g" (floats) and "%i" (ints) conversions, blanks
@@ -43,6 +44,10 @@ template <typename T> int ScanNumbers(const char* pcText, const char* pcFormat, 
             char* pcIntegerEnd = nullptr;
             pOut[iCount] = static_cast<T>(std::strtol(pcText, &pcIntegerEnd, 0));
             pcEnd = pcIntegerEnd == pcText ? nullptr : pcIntegerEnd;
+            // A "0x" without hexadecimal digits reads 0 and takes the 'x' with it.
+            if (pcEnd && (*pcEnd == 'x' || *pcEnd == 'X') && pcEnd[-1] == '0' &&
+                (pcEnd - 1 == pcText || !std::isdigit(static_cast<unsigned char>(pcEnd[-2]))))
+                ++pcEnd;
         }
         else
         {
