@@ -1,7 +1,8 @@
 // The sample host's start-up on its sample game, in ms: from the host's first set-up call (the logger,
 // settings, texts, pack archives, textures, scripts) to SYSTEM_STARTUP done. Start-up runs once per
 // process, so every iteration runs the host with --startup-only and takes the time it reports; the whole
-// process, from its start to its exit, is reported beside it (process_ms).
+// process, from its start to its exit, is reported beside it (process_ms), and so is the fastest
+// start-up of the run (fastest_ms).
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@ double RunHostStartup()
 void BM_HostStartup(benchmark::State& kState)
 {
     double dProcessMilliseconds = 0.0;
+    double dFastest = 0.0;
     for (auto _ : kState)
     {
         const auto kStart = std::chrono::steady_clock::now();
@@ -42,9 +44,13 @@ void BM_HostStartup(benchmark::State& kState)
             return;
         }
         kState.SetIterationTime(dMilliseconds / 1000.0);
+        if (dFastest == 0.0 || dMilliseconds < dFastest)
+            dFastest = dMilliseconds;
     }
     kState.counters["process_ms"] =
         benchmark::Counter(dProcessMilliseconds, benchmark::Counter::kAvgIterations);
+    // The least the start-up took: other work on the machine only ever adds to it.
+    kState.counters["fastest_ms"] = dFastest;
 }
 BENCHMARK(BM_HostStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 } // namespace
