@@ -331,8 +331,11 @@ bool GameHost::RunFrames()
     Say(Format("frames   : %.0f frames, %.2f s of game time in %.1f ms", iFrames, TimeServer::GetGameTime(),
                MillisecondsSince(kStart)));
 #if ZIVURI_HOST_HAS_LUA
-    Say(Format("           %.0f script lines, the last: ", m_pkLogger->GetScriptLineCount()) +
-        m_pkLogger->GetLastScriptLine());
+    if (m_pkLogger->GetScriptLineCount() == 0)
+        Say("           the scripts logged nothing that the log level lets through");
+    else
+        Say(Format("           %.0f script lines, the last: ", m_pkLogger->GetScriptLineCount()) +
+            m_pkLogger->GetLastScriptLine());
 #endif
     const NiPoint3 kLantern = m_spScene->GetLantern()->GetWorldTranslate();
     Say(Format("scene    : the lantern followed the camera to (%.1f, %.1f, %.1f), ", kLantern.x, kLantern.y,
