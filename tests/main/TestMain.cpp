@@ -1,3 +1,5 @@
+#include "StartingThreads.h"
+
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -31,5 +33,7 @@ extern "C" const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int iResult = RUN_ALL_TESTS();
+    korvo::test::WaitForStartingThreads();
+    return iResult;
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace korvo::test
+{
+// Returns once every other thread of the process has got past its start-up, or after a few seconds at
+// most. Under Wine a process that ends while one of its threads is still starting can die of a
+// segmentation fault inside Wine's own start-up code, and GoogleTest starts such a thread on Windows (the
+// watcher of its thread-local data) the first time a thread uses a trace or reports a result. Elsewhere
+// this returns at once.
+void WaitForStartingThreads();
+} // namespace korvo::test
