@@ -39,12 +39,12 @@ void CallThroughTheSystem(benchmark::State& kState, bool bTiming)
     std::filesystem::remove_all(kFolder);
 }
 
-void BM_LuaScriptCallFunction(benchmark::State& kState)
+void BM_CallFunction_LuaScript(benchmark::State& kState)
 {
     CallThroughTheSystem(kState, true);
 }
 
-void BM_LuaScriptCallFunctionUntimed(benchmark::State& kState)
+void BM_CallFunction_LuaScriptUntimed(benchmark::State& kState)
 {
     CallThroughTheSystem(kState, false);
 }
@@ -72,21 +72,21 @@ void CallBare(benchmark::State& kState, bool bHook)
     lua_close(pkState);
 }
 
-void BM_BareLuaPcall(benchmark::State& kState)
+void BM_CallFunction_BareLua(benchmark::State& kState)
 {
     CallBare(kState, false);
 }
 
 // The share of the count hook that enforces the instruction budget.
-void BM_BareLuaPcallWithCountHook(benchmark::State& kState)
+void BM_CallFunction_BareLuaWithCountHook(benchmark::State& kState)
 {
     CallBare(kState, true);
 }
 } // namespace
 
-BENCHMARK(BM_LuaScriptCallFunction);
-BENCHMARK(BM_LuaScriptCallFunctionUntimed);
-BENCHMARK(BM_BareLuaPcall);
-BENCHMARK(BM_BareLuaPcallWithCountHook);
+BENCHMARK(BM_CallFunction_LuaScript);
+BENCHMARK(BM_CallFunction_LuaScriptUntimed);
+BENCHMARK(BM_CallFunction_BareLua);
+BENCHMARK(BM_CallFunction_BareLuaWithCountHook);
 
 BENCHMARK_MAIN();

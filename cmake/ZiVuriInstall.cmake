@@ -20,6 +20,20 @@ install(TARGETS ZiVuri EXPORT ZiVuriTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZiVuri)
 
+# The Lua script system, where it is built, installs beside them: ZiVuri::ZiVuriLua.
+if(TARGET ZiVuriLua)
+    if(APPLE)
+        set_target_properties(ZiVuriLua PROPERTIES INSTALL_RPATH "@loader_path")
+    elseif(UNIX)
+        set_target_properties(ZiVuriLua PROPERTIES INSTALL_RPATH "$ORIGIN")
+    endif()
+    install(TARGETS ZiVuriLua EXPORT ZiVuriTargets
+            RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZiVuriLua)
+endif()
+
 install(EXPORT ZiVuriTargets NAMESPACE ZiVuri:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZiVuri)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZiVuriConfig.cmake.in

@@ -38,6 +38,12 @@ endfunction()
 build_with_cmake(cmake-consumer ${ZIVURI_SOURCE_DIR}/tests/consumer)
 run_program("the CMake consumer" ${work}/cmake-consumer/consumer)
 
+# The Lua script system comes with the package where it was built.
+if(HAS_LUA)
+    build_with_cmake(cmake-lua-consumer ${ZIVURI_SOURCE_DIR}/tests/consumer/lua)
+    run_program("the Lua script system's consumer" ${work}/cmake-lua-consumer/lua-consumer)
+endif()
+
 set(expected_text "Hello from hello.txt, read out of the pack archive assets.kvf.\n")
 build_with_cmake(cmake-first ${ZIVURI_SOURCE_DIR}/examples/first)
 function(check_first_example what folder)
