@@ -7,8 +7,10 @@
 class NiStream;
 
 // The frames of a flipping controller: texture slots, any of which may be empty, growing one slot at a
-// time. The list streams as a 32-bit slot count and one link id per slot (null for an empty one); its
-// owner calls the four stream steps from its own.
+// time. The slot count grows to hold every texture put in, shrinks by one when the last slot is emptied,
+// and comes back from a stream as it was saved: empty slots at the end count as well. The list streams as a
+// 32-bit slot count and one link id per slot (null for an empty one); its owner calls the four stream steps
+// from its own.
 class NIENGINE_API NiTextureList
 {
 public:
@@ -18,8 +20,7 @@ public:
     // Empties the slot and hands out its texture; null for a slot beyond the list.
     NiTexturePtr RemoveAt(unsigned int uiIndex);
     NiTexture* GetAt(unsigned int uiIndex) const { return m_kTextures.GetAt(uiIndex); }
-    // The highest used slot plus one.
-    unsigned int GetSize() const { return m_kTextures.GetSize(); }
+    unsigned int GetSize() const { return m_uiSize; }
     // The same texture objects, slot by slot.
     void CopyFrom(const NiTextureList& kOther);
     // The same sizes, and slot by slot both empty or holding equal textures.
@@ -35,6 +36,7 @@ public:
 
 private:
     NiTArray<NiTexturePtr> m_kTextures{0, 1};
+    unsigned int m_uiSize = 0;
     // Link ids read by LoadBinary and not yet resolved.
     unsigned int m_uiStreamCount = 0;
 };

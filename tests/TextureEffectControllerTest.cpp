@@ -119,6 +119,29 @@ TEST_F(TextureEffectControllerTest, ScalesAnimationsAndDetachesTextures)
     EXPECT_EQ(m_aspTextures[3]->GetRefCount(), 1u);
 }
 
+// Emptying the last slot shrinks the list by that one slot only, however many empty slots stand before it.
+TEST_F(TextureEffectControllerTest, DetachingTheLastSlotShrinksByOne)
+{
+    const struct
+    {
+        std::vector<unsigned int> kDetached;
+        unsigned int uiSize;
+    } akCases[] = {
+        {{3}, 3}, {{1}, 4}, {{2, 3}, 3}, {{1, 2, 3}, 3}, {{3, 2}, 2}, {{2, 3, 1, 2}, 2}, {{0, 1, 2, 3}, 3},
+    };
+    for (const auto& kCase : akCases)
+    {
+        TextureEffectControllerPtr spController = new TextureEffectController;
+        for (unsigned int ui = 0; ui < 4; ++ui)
+            spController->AttachTexture(m_aspTextures[ui], ui);
+        spController->SetStep(0.5f);
+        for (unsigned int uiSlot : kCase.kDetached)
+            spController->DetachTexture(uiSlot);
+        EXPECT_EQ(spController->GetTextureArraySize(), kCase.uiSize) << kCase.kDetached.size();
+        EXPECT_FLOAT_EQ(spController->GetEndKeyTime(), 0.5f * static_cast<float>(kCase.uiSize - 1));
+    }
+}
+
 TEST_F(TextureEffectControllerTest, OneSlotKeepsAFiniteStepAndAnEmptyKeyRange)
 {
     TextureEffectControllerPtr spController = new TextureEffectController;
@@ -178,6 +201,12 @@ TEST_F(TextureEffectControllerTest, ClonesShareTexturesAndStartAtSlotZero)
 
     spClone->SetStep(1.0f);
     spClone->DetachTexture(2);
+    spClone->DetachTexture(3);
+    TextureEffectControllerPtr spCloneOfClone =
+        NiDynamicCast(TextureEffectController, spClone->Clone(kCloning));
+    ASSERT_NE(spCloneOfClone, nullptr);
+    EXPECT_EQ(spCloneOfClone->GetTextureArraySize(), 3u);
+    EXPECT_FLOAT_EQ(spCloneOfClone->GetEndKeyTime(), 2.0f);
     NiFlipControllerPtr spFlip = new NiFlipController;
     EXPECT_FALSE(spFlip->IsEqual(m_spController));
     EXPECT_FALSE(m_spController->IsEqual(spFlip));
@@ -187,6 +216,10 @@ TEST_F(TextureEffectControllerTest, ClonesShareTexturesAndStartAtSlotZero)
 
 TEST_F(TextureEffectControllerTest, ASavedSceneLoadsWithEveryFrame)
 {
+    // Slots 1 and 4 empty: the empty one at the end comes back too.
+    m_spController->AttachTexture(m_aspTextures[0], 5);
+    m_spController->DetachTexture(5);
+    ASSERT_EQ(m_spController->GetTextureArraySize(), 5u);
     m_spController->DetachTexture(1);
     m_spController->Update(0.5f);
     NiNodePtr spRoot = new NiNode;
@@ -212,8 +245,10 @@ TEST_F(TextureEffectControllerTest, ASavedSceneLoadsWithEveryFrame)
     EXPECT_EQ(pkLoaded->GetTarget(), pkEffect);
     EXPECT_EQ(pkLoaded->GetIndex(), 2u);
     EXPECT_FLOAT_EQ(pkLoaded->GetStep(), 0.25f);
-    ASSERT_EQ(pkLoaded->GetTextureArraySize(), 4u);
+    ASSERT_EQ(pkLoaded->GetTextureArraySize(), 5u);
+    EXPECT_FLOAT_EQ(pkLoaded->GetEndKeyTime(), 1.0f);
     EXPECT_EQ(pkLoaded->GetTextureAt(1), nullptr);
+    EXPECT_EQ(pkLoaded->GetTextureAt(4), nullptr);
     for (unsigned int ui : {0u, 2u, 3u})
     {
         ASSERT_NE(pkLoaded->GetTextureAt(ui), nullptr);

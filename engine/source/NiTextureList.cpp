@@ -6,11 +6,19 @@
 
 bool NiTextureList::SetAt(unsigned int uiIndex, NiTexture* pkTexture)
 {
-    return m_kTextures.SetAtGrow(uiIndex, pkTexture) != ~0u;
+    if (m_kTextures.SetAtGrow(uiIndex, pkTexture) == ~0u)
+        return false;
+    if (pkTexture && uiIndex >= m_uiSize)
+        m_uiSize = uiIndex + 1;
+    return true;
 }
 
 NiTexturePtr NiTextureList::RemoveAt(unsigned int uiIndex)
 {
+    if (uiIndex >= m_uiSize)
+        return nullptr;
+    if (uiIndex + 1 == m_uiSize)
+        --m_uiSize;
     return m_kTextures.RemoveAt(uiIndex);
 }
 
@@ -19,11 +27,17 @@ void NiTextureList::CopyFrom(const NiTextureList& kOther)
     if (this == &kOther)
         return;
     m_kTextures.RemoveAll();
+    m_uiSize = 0;
     for (unsigned int ui = 0; ui < kOther.GetSize(); ++ui)
     {
-        if (kOther.GetAt(ui))
-            m_kTextures.SetAtGrow(ui, kOther.GetAt(ui));
+        // Out of memory: the slots copied so far.
+        if (kOther.GetAt(ui) && m_kTextures.SetAtGrow(ui, kOther.GetAt(ui)) == ~0u)
+        {
+            m_uiSize = m_kTextures.GetSize();
+            return;
+        }
     }
+    m_uiSize = kOther.GetSize();
 }
 
 bool NiTextureList::IsEqual(const NiTextureList& kOther) const
@@ -51,6 +65,7 @@ void NiTextureList::SaveBinary(NiStream& kStream) const
 void NiTextureList::LoadBinary(NiStream& kStream)
 {
     m_uiStreamCount = 0;
+    m_uiSize = 0;
     m_kTextures.RemoveAll();
     std::uint32_t uiCount = 0;
     if (!kStream.ReadCount(uiCount, 4))
@@ -69,6 +84,7 @@ void NiTextureList::LinkObject(NiStream& kStream)
         if (pkTexture)
             m_kTextures.SetAtGrow(ui, pkTexture);
     }
+    m_uiSize = m_uiStreamCount;
     m_uiStreamCount = 0;
 }
 
