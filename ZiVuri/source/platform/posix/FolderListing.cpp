@@ -1,7 +1,6 @@
-#include "platform/FolderListing.h"
+#include "platform/FolderListingNative.h"
 
 #include "platform/Error.h"
-#include "platform/OutOfMemory.h"
 #include "platform/posix/DiskName.h"
 #include "platform/posix/FileInfo.h"
 
@@ -28,15 +27,17 @@ FolderListingHandle Fail(std::uint32_t uiError)
     return nullptr;
 }
 
+} // namespace
+
 // A name the walk would take apart or rewrite rather than look up in the folder.
-bool IsSingleComponent(const char* pcName)
+bool NativeFolderListingTakes(const char* pcName)
 {
     if (!*pcName || std::strcmp(pcName, ".") == 0 || std::strcmp(pcName, "..") == 0)
         return false;
     return std::strpbrk(pcName, "/\\") == nullptr;
 }
 
-FolderListingHandle Read(const char* pcFolder)
+FolderListingHandle NativeFolderListingRead(const char* pcFolder)
 {
     posix::ResolvedName kResolved;
     const std::uint32_t uiFound = posix::ResolveName(pcFolder, kResolved);
@@ -52,8 +53,9 @@ FolderListingHandle Read(const char* pcFolder)
     return spListing.release();
 }
 
-ListedName Find(const Listing& kListing, const char* pcName, FileAttributeData& kData)
+ListedName NativeFolderListingFind(FolderListingHandle hListing, const char* pcName, FileAttributeData& kData)
 {
+    const Listing& kListing = *static_cast<const Listing*>(hListing);
     std::string kFound;
     if (!kListing.kNames.Find(pcName, kFound))
         return ListedName::Absent;
@@ -65,24 +67,7 @@ ListedName Find(const Listing& kListing, const char* pcName, FileAttributeData& 
         return ListedName::AskByName;
     return ListedName::Found;
 }
-} // namespace
-
-FolderListingHandle FolderListingRead(const char* pcFolder)
-{
-    if (!pcFolder)
-        return Fail(ERR_INVALID_PARAMETER);
-    return CatchOutOfMemory(FolderListingHandle{nullptr}, [&] { return Read(pcFolder); });
-}
-
-ListedName FolderListingFind(FolderListingHandle hListing, const char* pcName, FileAttributeData& kData)
-{
-    if (!hListing || !pcName || !IsSingleComponent(pcName))
-        return ListedName::AskByName;
-    return CatchOutOfMemory(ListedName::AskByName,
-                            [&] { return Find(*static_cast<const Listing*>(hListing), pcName, kData); });
-}
-
-void FolderListingClose(FolderListingHandle hListing)
+void NativeFolderListingFree(FolderListingHandle hListing)
 {
     delete static_cast<Listing*>(hListing);
 }

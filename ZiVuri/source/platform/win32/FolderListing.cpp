@@ -1,8 +1,7 @@
-#include "platform/FolderListing.h"
+#include "platform/FolderListingNative.h"
 
 #include "platform/AsciiNames.h"
 #include "platform/Error.h"
-#include "platform/OutOfMemory.h"
 #include "platform/win32/WindowsApi.h"
 
 #include <cstring>
@@ -48,9 +47,11 @@ bool IsAscii(const char* pcName)
     return true;
 }
 
+} // namespace
+
 // A name the system looks up as it is written: printable ASCII, no character it refuses or reads as a
 // pattern or a stream, no trailing dot or blank (which it drops), not '.' or '..'.
-bool IsPlainName(const char* pcName)
+bool NativeFolderListingTakes(const char* pcName)
 {
     const std::size_t uiLength = std::strlen(pcName);
     if (uiLength == 0 || pcName[uiLength - 1] == '.' || pcName[uiLength - 1] == ' ')
@@ -64,7 +65,7 @@ bool IsPlainName(const char* pcName)
     return true;
 }
 
-FolderListingHandle Read(const char* pcFolder)
+FolderListingHandle NativeFolderListingRead(const char* pcFolder)
 {
     std::unique_ptr<Listing> spListing(new Listing);
     spListing->kFolder = pcFolder;
@@ -96,8 +97,9 @@ FolderListingHandle Read(const char* pcFolder)
     return spListing.release();
 }
 
-ListedName Find(const Listing& kListing, const char* pcName, FileAttributeData& kData)
+ListedName NativeFolderListingFind(FolderListingHandle hListing, const char* pcName, FileAttributeData& kData)
 {
+    const Listing& kListing = *static_cast<const Listing*>(hListing);
     if (kListing.kLowerNames.count(Lower(pcName)) == 0)
         return kListing.bAsciiOnly ? ListedName::Absent : ListedName::AskByName;
     // The system's own description of the name, as a search for it alone gives it.
@@ -105,24 +107,7 @@ ListedName Find(const Listing& kListing, const char* pcName, FileAttributeData& 
         return ListedName::AskByName;
     return ListedName::Found;
 }
-} // namespace
-
-FolderListingHandle FolderListingRead(const char* pcFolder)
-{
-    if (!pcFolder)
-        return Fail(ERR_INVALID_PARAMETER);
-    return CatchOutOfMemory(FolderListingHandle{nullptr}, [&] { return Read(pcFolder); });
-}
-
-ListedName FolderListingFind(FolderListingHandle hListing, const char* pcName, FileAttributeData& kData)
-{
-    if (!hListing || !pcName || !IsPlainName(pcName))
-        return ListedName::AskByName;
-    return CatchOutOfMemory(ListedName::AskByName,
-                            [&] { return Find(*static_cast<const Listing*>(hListing), pcName, kData); });
-}
-
-void FolderListingClose(FolderListingHandle hListing)
+void NativeFolderListingFree(FolderListingHandle hListing)
 {
     delete static_cast<Listing*>(hListing);
 }
