@@ -6,8 +6,10 @@
 #include "File.h"
 
 #include "TString.h"
+
 #include <NiPointer.h>
 #include <NiTArray.h>
+#include <cstdint>
 
 namespace korvo
 {
@@ -32,6 +34,8 @@ public:
         unsigned int m_uiCompressedSize = 0;
         unsigned int m_uiUncompressedSize = 0;
         unsigned int m_uiMethod = 0;
+        // CRC-32 of the inflated bytes, as the central directory records it.
+        std::uint32_t m_uiCrc = 0;
     };
 
     // Null, with the reason logged, when the archive cannot be read; files under 150 bytes are refused.
@@ -71,7 +75,7 @@ private:
     class ContentSink;
 
     bool Uncompress_Store(unsigned int uiOffset, unsigned int uiSize, MemoryStream* pkStream);
-    bool Uncompress_Deflate_Stream(unsigned int uiOffset, unsigned int uiCompressedSize,
+    bool Uncompress_Deflate_Stream(unsigned int uiOffset, unsigned int uiCompressedSize, std::uint32_t uiCrc,
                                    MemoryStream* pkStream);
     bool IsExtractable(const Content& kContent) const;
     Content* NewContent();

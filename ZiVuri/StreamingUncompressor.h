@@ -19,8 +19,9 @@ class MemoryStream;
 
 // Inflates one deflated archive entry straight from the archive's file handle into a memory stream:
 // one positioned read of the compressed bytes, then libdeflate decoding them into the stream where the
-// build has it, and zlib's callback inflater (the reference) for builds without it and for whatever
-// libdeflate refuses, so that every failure is zlib's.
+// build has it and the entry's CRC-32 is known, and zlib's callback inflater (the reference) for builds
+// without it, for whatever libdeflate refuses and for output whose CRC differs, so that every result is
+// zlib's.
 // Uncompressors are pooled by compressed size, since window, inflater state and read buffer are costly
 // to set up; entries above the largest bucket get a private uncompressor.
 class ZIVURI_API StreamingUncompressor : public NiRefObject
@@ -42,8 +43,14 @@ public:
     static NiPointer<StreamingUncompressor> GetUncompressor(unsigned int uiCompressedSize);
     static void Shutdown();
 
+    // Through zlib's callback inflater alone: without the entry's CRC-32 nothing could tell libdeflate's
+    // output for corrupt data that zlib refuses from a good one.
     bool Uncompress(void* pvFileHandle, unsigned int uiOffset, unsigned int uiCompressedSize,
                     MemoryStream* pkOutput);
+    // For an entry whose inflated bytes have the CRC-32 uiExpectedCrc: libdeflate's output is kept only
+    // when it carries that CRC, anything else goes through zlib's inflater, so results are zlib's either way.
+    bool Uncompress(void* pvFileHandle, unsigned int uiOffset, unsigned int uiCompressedSize,
+                    MemoryStream* pkOutput, std::uint32_t uiExpectedCrc);
 
     bool IsActive() const { return m_hFile != InvalidHandle(); }
     // Bytes the last Uncompress wrote into its output.
@@ -99,7 +106,9 @@ private:
 
     static void* InvalidHandle() { return reinterpret_cast<void*>(~static_cast<std::uintptr_t>(0)); }
     void BecomeIdle();
-    bool DecodeWhole(MemoryStream* pkOutput);
+    bool Run(void* pvFileHandle, unsigned int uiOffset, unsigned int uiCompressedSize, MemoryStream* pkOutput,
+             const std::uint32_t* puiExpectedCrc);
+    bool DecodeWhole(MemoryStream* pkOutput, std::uint32_t uiExpectedCrc);
     bool Inflate();
 
     // The whole-buffer decoder tried before the callback inflater, made on first use where the build

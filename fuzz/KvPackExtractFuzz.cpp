@@ -46,9 +46,7 @@ void CompareWithReference(korvo::KvPackFile& kPackFile, const korvo::KvPackFile:
     korvo::DeflateDecoder::SetEnabled(false);
     korvo::KvPackFileContent* pkReference = kPackFile.GetContent(pkContent);
     korvo::DeflateDecoder::SetEnabled(true);
-    // Corrupt data that use a code value the format reserves are refused by zlib alone and decoded by
-    // libdeflate: the one difference there may be, and only in that direction.
-    Check(pkFast || !pkReference, "the fast path refused an entry that zlib extracts");
+    Check(!pkFast == !pkReference, "the two inflate paths disagree on whether the entry extracts");
     if (pkFast && pkReference)
         Check(pkFast->GetFileSize() == pkReference->GetFileSize() &&
                   std::memcmp(pkFast->GetContent(), pkReference->GetContent(), pkFast->GetFileSize()) == 0,

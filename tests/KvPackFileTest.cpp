@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace korvo;
@@ -114,6 +115,7 @@ TEST_F(KvPackFileTest, ListsEntriesInDirectoryOrderWithoutFolders)
         EXPECT_EQ(pkContent->m_uiDataOffset, kZip.GetDataOffset(auiIndex[ui]));
         EXPECT_EQ(pkContent->m_uiUncompressedSize, kEntry.Data.size());
         EXPECT_EQ(pkContent->m_uiMethod, kEntry.usMethod);
+        EXPECT_EQ(pkContent->m_uiCrc, ZipWriter::Crc32(kEntry.Data));
     }
     EXPECT_EQ(kContents.GetAt(1)->m_uiCompressedSize, ZipWriter::Deflate(TEXT).size());
     EXPECT_STREQ(static_cast<const char*>(spPackFile->GetFilename()), (m_kFolder / "archive.kvf").c_str());
@@ -574,6 +576,23 @@ TEST_P(KvPackFileExtractionTest, BadEntriesFailToExtractWithTheirMessages)
     }
 }
 
+// The CRC the directory records only decides which inflater's result is kept: data that inflate extract
+// whatever it says, as they always have.
+TEST_P(KvPackFileExtractionTest, DeflatedEntryWithAWrongCrcStillExtracts)
+{
+    const std::string kPayload = Repeat(TEXT, 20);
+    ZipWriter kZip;
+    ZipEntry& kEntry = kZip.AddDeflated("wrong.txt", kPayload);
+    kEntry.uiCrc = kEntry.Local.uiCrc = ZipWriter::Crc32(kPayload) ^ 1u;
+    NiPointer<KvPackFile> spPackFile = OpenBytes(kZip.Build());
+    ASSERT_TRUE(spPackFile);
+    EXPECT_EQ(spPackFile->GetContents().GetAt(0)->m_uiCrc, ZipWriter::Crc32(kPayload) ^ 1u);
+    KvPackFileContent* pkContent = spPackFile->GetContent(spPackFile->GetContents().GetAt(0));
+    ASSERT_NE(pkContent, nullptr);
+    EXPECT_EQ(Extracted(pkContent), kPayload + std::string(1, '\0'));
+    EXPECT_TRUE(GetEntries().empty());
+}
+
 TEST_P(KvPackFileExtractionTest, ShortDeflatedEntryIsAcceptedWithZeroedTail)
 {
     const std::string kPayload = Repeat(TEXT, 20);
@@ -757,9 +776,9 @@ struct Outcome
 
 // Every shape of deflate data zlib's compressor makes, then the same data cut short, followed by other
 // bytes, and with single bits flipped: each entry gives the same bytes or the same failure messages on both
-// paths. The one difference allowed: the format reserves some code values (length codes 286 and 287,
-// distance codes 30 and 31, a repeat past the end of the code lengths); zlib refuses data that use them
-// and libdeflate decodes them, so a corrupt entry that zlib refuses for them may extract on the fast path.
+// paths. Among the flipped bits are data that use a code value the format reserves (length codes 286 and
+// 287, distance codes 30 and 31, a repeat past the end of the code lengths): zlib refuses them, libdeflate
+// decodes them, and the entry's CRC sends them back to zlib.
 TEST_F(KvPackFileTest, BothInflatePathsGiveTheSameResults)
 {
     if (!DeflateDecoder::IsBuiltIn())
@@ -792,6 +811,18 @@ TEST_F(KvPackFileTest, BothInflatePathsGiveTheSameResults)
         ZipEntry& kEntry = kZip.AddStored("entry" + std::to_string(ui), kText);
         kEntry.usMethod = 8;
         kEntry.RawData = kAll[ui];
+    }
+    // A fixed-code block holding the literal 'a', then length code 286 or 287 at distance 1, then the end
+    // of the block: libdeflate copies 258 more 'a's where zlib refuses the reserved length code.
+    const std::pair<const char*, std::string> kReservedLengths[] = {
+        {"length286", std::string("\x4b\x1c\x03\x00", 4)},
+        {"length287", std::string("\x4b\x1c\x07\x00", 4)},
+    };
+    for (const auto& [pcName, kData] : kReservedLengths)
+    {
+        ZipEntry& kEntry = kZip.AddStored(pcName, Repeat(TEXT, 3));
+        kEntry.usMethod = 8;
+        kEntry.RawData = kData;
     }
     ZipEntry& kEmpty = kZip.AddStored("empty", "");
     kEmpty.usMethod = 8;
@@ -828,6 +859,7 @@ TEST_F(KvPackFileTest, BothInflatePathsGiveTheSameResults)
         "Error while decompressing data: invalid bit length repeat\n",
     };
     unsigned int uiFailures = 0;
+    unsigned int uiReservedCodes = 0;
     for (std::size_t ui = 0; ui < kReference.size(); ++ui)
     {
         SCOPED_TRACE(ui);
@@ -838,14 +870,14 @@ TEST_F(KvPackFileTest, BothInflatePathsGiveTheSameResults)
             EXPECT_TRUE(kZlib.bExtracted);
         }
         uiFailures += kZlib.bExtracted ? 0 : 1;
-        if (!kZlib.bExtracted && kOther.bExtracted && !kZlib.kMessages.empty() &&
-            kReserved.count(kZlib.kMessages.front().kText))
-            continue;
+        if (!kZlib.bExtracted && !kZlib.kMessages.empty() && kReserved.count(kZlib.kMessages.front().kText))
+            ++uiReservedCodes;
         EXPECT_EQ(kOther.bExtracted, kZlib.bExtracted);
         EXPECT_EQ(kOther.kBytes, kZlib.kBytes);
         EXPECT_EQ(kOther.kMessages, kZlib.kMessages);
     }
-    // The damaged data exercise the fallback: many of them fail.
+    // The damaged data exercise the fallback: many of them fail, some for a reserved code value.
     EXPECT_GE(uiFailures, kDamaged.size() / 8);
+    EXPECT_GT(uiReservedCodes, 0u);
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -186,13 +187,54 @@ TEST_P(StreamingUncompressorPathTest, InflatesIntoTheStreamAndKeepsItsBuffers)
     for (int iRound = 0; iRound < 2; ++iRound)
     {
         NiPointer<MemoryStream> spOutput = new MemoryStream(static_cast<unsigned int>(kText.size()));
-        ASSERT_TRUE(spUncompressor->Uncompress(m_hFile, uiOffset, uiCompressed, spOutput));
+        ASSERT_TRUE(
+            spUncompressor->Uncompress(m_hFile, uiOffset, uiCompressed, spOutput, ZipWriter::Crc32(kText)));
         EXPECT_FALSE(spUncompressor->IsActive());
         EXPECT_EQ(spUncompressor->GetWritten(), kText.size());
         EXPECT_EQ(std::string(spOutput->GetBuffer(), spOutput->GetSize()), kText);
         EXPECT_EQ(Access::ReadBufferSize(*spUncompressor), StreamingUncompressor::GetAllocSize(uiCompressed));
         // Data the fast decoder takes never reach the callback inflater.
         EXPECT_EQ(Access::InflaterRan(*spUncompressor), GetParam() == InflatePath::Zlib);
+    }
+    EXPECT_TRUE(GetEntries().empty());
+}
+
+// The fast decoder's output stands only when it carries the entry's CRC; without one, or with another,
+// the callback inflater decides, and good data still inflate whatever CRC the archive recorded.
+TEST_P(StreamingUncompressorPathTest, FastOutputNeedsTheMatchingCrc)
+{
+    const std::string kText = Text(20000);
+    const std::string kCompressed = ZipWriter::Deflate(kText);
+    const unsigned int uiOffset = WriteCompressed(kCompressed);
+    const auto uiCompressed = static_cast<unsigned int>(kCompressed.size());
+    const std::uint32_t uiCrc = ZipWriter::Crc32(kText);
+    struct Case
+    {
+        const char* pcName;
+        bool bWithCrc;
+        std::uint32_t uiCrc;
+        bool bFastDecoderKept;
+    };
+    const Case kCases[] = {
+        {"no CRC", false, 0, false},
+        {"matching CRC", true, uiCrc, true},
+        {"other CRC", true, uiCrc ^ 0x80000000u, false},
+    };
+    for (const Case& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        // A private uncompressor per case, so the inflater's traces are this case's.
+        NiPointer<StreamingUncompressor> spUncompressor =
+            StreamingUncompressor::GetUncompressor(StreamingUncompressor::LARGE_SIZE + 1);
+        NiPointer<MemoryStream> spOutput = new MemoryStream(static_cast<unsigned int>(kText.size()));
+        std::memset(spOutput->GetBuffer(), 0x5A, kText.size());
+        ASSERT_TRUE(kCase.bWithCrc
+                        ? spUncompressor->Uncompress(m_hFile, uiOffset, uiCompressed, spOutput, kCase.uiCrc)
+                        : spUncompressor->Uncompress(m_hFile, uiOffset, uiCompressed, spOutput));
+        EXPECT_EQ(spUncompressor->GetWritten(), kText.size());
+        EXPECT_EQ(std::string(spOutput->GetBuffer(), spOutput->GetSize()), kText);
+        EXPECT_EQ(Access::InflaterRan(*spUncompressor),
+                  !(kCase.bFastDecoderKept && GetParam() == InflatePath::Fast));
     }
     EXPECT_TRUE(GetEntries().empty());
 }
@@ -207,7 +249,7 @@ TEST_P(StreamingUncompressorPathTest, ShortOutputIsAcceptedAndTheRestZeroed)
     NiPointer<StreamingUncompressor> spUncompressor =
         StreamingUncompressor::GetUncompressor(static_cast<unsigned int>(kCompressed.size()));
     ASSERT_TRUE(spUncompressor->Uncompress(m_hFile, uiOffset, static_cast<unsigned int>(kCompressed.size()),
-                                           spOutput));
+                                           spOutput, ZipWriter::Crc32(kText)));
     EXPECT_EQ(std::string(spOutput->GetBuffer(), 4000), kText + std::string(1000, '\0'));
 }
 
@@ -220,7 +262,7 @@ TEST_P(StreamingUncompressorPathTest, OutputLongerThanTheStreamFails)
     NiPointer<StreamingUncompressor> spUncompressor =
         StreamingUncompressor::GetUncompressor(static_cast<unsigned int>(kCompressed.size()));
     EXPECT_FALSE(spUncompressor->Uncompress(m_hFile, uiOffset, static_cast<unsigned int>(kCompressed.size()),
-                                            spOutput));
+                                            spOutput, ZipWriter::Crc32(kText)));
     EXPECT_FALSE(spUncompressor->IsActive());
     EXPECT_EQ(GetEntries(), std::vector<LogEntry>{Error(0, 0, "Error while decompressing data: <none>\n")});
 
@@ -228,21 +270,22 @@ TEST_P(StreamingUncompressorPathTest, OutputLongerThanTheStreamFails)
     GetLogger().Clear();
     spOutput = new MemoryStream(3000);
     EXPECT_TRUE(spUncompressor->Uncompress(m_hFile, uiOffset, static_cast<unsigned int>(kCompressed.size()),
-                                           spOutput));
+                                           spOutput, ZipWriter::Crc32(kText)));
     EXPECT_TRUE(GetEntries().empty());
 }
 
 TEST_P(StreamingUncompressorPathTest, CorruptAndTruncatedDataFail)
 {
     const std::string kCompressed = ZipWriter::Deflate(Text(3000));
+    const std::uint32_t uiCrc = ZipWriter::Crc32(Text(3000));
     const unsigned int uiOffset = WriteCompressed(kCompressed);
     NiPointer<MemoryStream> spOutput = new MemoryStream(3000);
     NiPointer<StreamingUncompressor> spUncompressor = StreamingUncompressor::GetUncompressor(100);
     // Half of the data: the inflater runs out of input.
-    EXPECT_FALSE(spUncompressor->Uncompress(m_hFile, uiOffset,
-                                            static_cast<unsigned int>(kCompressed.size() / 2), spOutput));
+    EXPECT_FALSE(spUncompressor->Uncompress(
+        m_hFile, uiOffset, static_cast<unsigned int>(kCompressed.size() / 2), spOutput, uiCrc));
     // The padding bytes 'p' (0x70) start a stored block whose length check fails.
-    EXPECT_FALSE(spUncompressor->Uncompress(m_hFile, 0, 100, spOutput));
+    EXPECT_FALSE(spUncompressor->Uncompress(m_hFile, 0, 100, spOutput, uiCrc));
     // No output stream: refused before anything is read.
     EXPECT_FALSE(spUncompressor->Uncompress(m_hFile, uiOffset, static_cast<unsigned int>(kCompressed.size()),
                                             nullptr));
@@ -279,8 +322,9 @@ TEST_P(StreamingUncompressorPathTest, ConcurrentCallersGetDistinctUncompressors)
                     }
                     NiPointer<MemoryStream> spOutput =
                         new MemoryStream(static_cast<unsigned int>(kText.size()));
-                    if (!spUncompressor->Uncompress(
-                            m_hFile, uiOffset, static_cast<unsigned int>(kCompressed.size()), spOutput) ||
+                    if (!spUncompressor->Uncompress(m_hFile, uiOffset,
+                                                    static_cast<unsigned int>(kCompressed.size()), spOutput,
+                                                    ZipWriter::Crc32(kText)) ||
                         std::string(spOutput->GetBuffer(), spOutput->GetSize()) != kText)
                         ++uiFailures;
                     std::lock_guard<std::mutex> kLock(kMutex);

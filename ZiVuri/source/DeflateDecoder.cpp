@@ -30,7 +30,7 @@ DeflateDecoder::~DeflateDecoder()
 }
 
 bool DeflateDecoder::Decode(const unsigned char* pucInput, unsigned int uiInputSize, unsigned char* pucOutput,
-                            unsigned int uiOutputSize, unsigned int& uiWritten)
+                            unsigned int uiOutputSize, std::uint32_t uiExpectedCrc, unsigned int& uiWritten)
 {
     std::size_t uiIn = 0;
     std::size_t uiOut = 0;
@@ -38,6 +38,10 @@ bool DeflateDecoder::Decode(const unsigned char* pucInput, unsigned int uiInputS
     // the data are ignored, as zlib's inflater treats them.
     if (libdeflate_deflate_decompress_ex(m_pkDecompressor, pucInput, uiInputSize, pucOutput, uiOutputSize,
                                          &uiIn, &uiOut) != LIBDEFLATE_SUCCESS)
+        return false;
+    // Output that does not carry the stored CRC may come from a reserved code zlib would refuse; zlib
+    // decides then, and also keeps entries whose stored CRC alone is wrong.
+    if (libdeflate_crc32(0, pucOutput, uiOut) != uiExpectedCrc)
         return false;
     uiWritten = static_cast<unsigned int>(uiOut);
     return true;
@@ -55,7 +59,8 @@ DeflateDecoder* DeflateDecoder::Create()
 
 DeflateDecoder::~DeflateDecoder() = default;
 
-bool DeflateDecoder::Decode(const unsigned char*, unsigned int, unsigned char*, unsigned int, unsigned int&)
+bool DeflateDecoder::Decode(const unsigned char*, unsigned int, unsigned char*, unsigned int, std::uint32_t,
+                            unsigned int&)
 {
     return false;
 }

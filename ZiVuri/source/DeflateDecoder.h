@@ -3,6 +3,7 @@
 #include "platform/TestExport.h"
 
 #include <atomic>
+#include <cstdint>
 
 struct libdeflate_decompressor;
 
@@ -11,7 +12,8 @@ namespace korvo
 // Decodes raw deflate data that lie whole in memory straight into their destination, with libdeflate
 // where the library is built with it. It only ever answers "done" or "not done": whatever it does not
 // decode completely goes to zlib's callback inflater, which remains the reference and reports the
-// failures.
+// failures. libdeflate accepts a few reserved code values that zlib refuses, so its output only counts
+// when it carries the CRC-32 the entry was stored with.
 class ZIVURI_TEST_API DeflateDecoder
 {
 public:
@@ -21,10 +23,10 @@ public:
     DeflateDecoder(const DeflateDecoder&) = delete;
     DeflateDecoder& operator=(const DeflateDecoder&) = delete;
 
-    // True when the data decoded to their end in at most uiOutputSize bytes, whose count goes to
-    // uiWritten. False leaves the output's contents undefined.
+    // True when the data decoded to their end in at most uiOutputSize bytes whose CRC-32 is uiExpectedCrc;
+    // their count goes to uiWritten. False leaves the output's contents undefined.
     bool Decode(const unsigned char* pucInput, unsigned int uiInputSize, unsigned char* pucOutput,
-                unsigned int uiOutputSize, unsigned int& uiWritten);
+                unsigned int uiOutputSize, std::uint32_t uiExpectedCrc, unsigned int& uiWritten);
 
     // Whether this build decodes with libdeflate at all.
     static bool IsBuiltIn();

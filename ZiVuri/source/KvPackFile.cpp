@@ -204,6 +204,7 @@ public:
         pkContent->m_uiCompressedSize = kEntry.uiCompressedSize;
         pkContent->m_uiUncompressedSize = kEntry.uiUncompressedSize;
         pkContent->m_uiMethod = kEntry.usMethod;
+        pkContent->m_uiCrc = kEntry.uiCrc;
         return m_kPackFile.m_Contents.Add(pkContent) != ~0u;
     }
 
@@ -345,7 +346,8 @@ KvPackFileContent* KvPackFile::GetContent(const Content* pkContent)
     const bool bDone =
         pkContent->m_uiMethod == ZipFormat::METHOD_STORED
             ? Uncompress_Store(pkContent->m_uiDataOffset, pkContent->m_uiCompressedSize, spStream)
-            : Uncompress_Deflate_Stream(pkContent->m_uiDataOffset, pkContent->m_uiCompressedSize, spStream);
+            : Uncompress_Deflate_Stream(pkContent->m_uiDataOffset, pkContent->m_uiCompressedSize,
+                                        pkContent->m_uiCrc, spStream);
     if (!bDone)
     {
         Logger::LogError(0, 0, "Failed to uncompress %s from %s\n", pcEntryName, pcArchiveName);
@@ -376,13 +378,13 @@ bool KvPackFile::Uncompress_Store(unsigned int uiOffset, unsigned int uiSize, Me
 }
 
 bool KvPackFile::Uncompress_Deflate_Stream(unsigned int uiOffset, unsigned int uiCompressedSize,
-                                           MemoryStream* pkStream)
+                                           std::uint32_t uiCrc, MemoryStream* pkStream)
 {
     NiPointer<StreamingUncompressor> spUncompressor =
         StreamingUncompressor::GetUncompressor(uiCompressedSize);
     if (!spUncompressor)
         return false;
-    if (!spUncompressor->Uncompress(GetHandle(), uiOffset, uiCompressedSize, pkStream))
+    if (!spUncompressor->Uncompress(GetHandle(), uiOffset, uiCompressedSize, pkStream, uiCrc))
         return false;
     // More output than the entry declares would have overwritten the terminating zero.
     if (spUncompressor->GetWritten() >= pkStream->GetSize())

@@ -122,6 +122,19 @@ unsigned int StreamingUncompressor::GetAllocSize(unsigned int uiSize)
 bool StreamingUncompressor::Uncompress(void* pvFileHandle, unsigned int uiOffset,
                                        unsigned int uiCompressedSize, MemoryStream* pkOutput)
 {
+    return Run(pvFileHandle, uiOffset, uiCompressedSize, pkOutput, nullptr);
+}
+
+bool StreamingUncompressor::Uncompress(void* pvFileHandle, unsigned int uiOffset,
+                                       unsigned int uiCompressedSize, MemoryStream* pkOutput,
+                                       std::uint32_t uiExpectedCrc)
+{
+    return Run(pvFileHandle, uiOffset, uiCompressedSize, pkOutput, &uiExpectedCrc);
+}
+
+bool StreamingUncompressor::Run(void* pvFileHandle, unsigned int uiOffset, unsigned int uiCompressedSize,
+                                MemoryStream* pkOutput, const std::uint32_t* puiExpectedCrc)
+{
     if (IsActive() || !pkOutput)
         return false;
     if (!InitZlibData() || !AllocateReadBuffer(uiCompressedSize) || !InitOverlapped(uiOffset))
@@ -140,7 +153,7 @@ bool StreamingUncompressor::Uncompress(void* pvFileHandle, unsigned int uiOffset
         return false;
     }
 
-    if (!DecodeWhole(pkOutput))
+    if (!puiExpectedCrc || !DecodeWhole(pkOutput, *puiExpectedCrc))
     {
         // The callback inflater starts over from the first byte and reports whatever went wrong.
         m_uiReadPos = 0;
@@ -159,7 +172,7 @@ bool StreamingUncompressor::Uncompress(void* pvFileHandle, unsigned int uiOffset
     return true;
 }
 
-bool StreamingUncompressor::DecodeWhole(MemoryStream* pkOutput)
+bool StreamingUncompressor::DecodeWhole(MemoryStream* pkOutput, std::uint32_t uiExpectedCrc)
 {
     if (!DeflateDecoder::IsEnabled())
         return false;
@@ -175,7 +188,7 @@ bool StreamingUncompressor::DecodeWhole(MemoryStream* pkOutput)
     unsigned int uiWritten = 0;
     if (uiArrived == 0 ||
         !m_pDecoder->Decode(pucInput, uiArrived, reinterpret_cast<unsigned char*>(pkOutput->GetBuffer()),
-                            pkOutput->GetSize(), uiWritten))
+                            pkOutput->GetSize(), uiExpectedCrc, uiWritten))
         return false;
     m_uiWritten = uiWritten;
     return true;
