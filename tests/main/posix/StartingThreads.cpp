@@ -3,5 +3,8 @@
 namespace korvo::test
 {
 // A POSIX process ends its threads cleanly in any state.
-void WaitForStartingThreads() {}
+bool WaitForStartingThreads()
+{
+    return true;
+}
 } // namespace korvo::test

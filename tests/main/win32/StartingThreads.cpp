@@ -71,11 +71,16 @@ bool AllThreadsStarted()
 }
 } // namespace
 
-void WaitForStartingThreads()
+bool WaitForStartingThreads()
 {
     const ULONGLONG uiStart = ::GetTickCount64();
-    while (!AllThreadsStarted() && ::GetTickCount64() - uiStart < WAIT_LIMIT_MS)
+    while (!AllThreadsStarted())
+    {
+        if (::GetTickCount64() - uiStart >= WAIT_LIMIT_MS)
+            return false;
         ::Sleep(POLL_MS);
+    }
+    return true;
 }
 } // namespace korvo::test
 
