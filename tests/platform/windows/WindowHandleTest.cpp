@@ -24,5 +24,7 @@ TEST(WindowHandle, SystemHandlePassesWithoutACast)
     korvo::ScreenPosition kPosition;
     ASSERT_TRUE(kPosition.FromWindowPosition(kClient, hDesktop, false));
     if (kSystem.right > 0 && kSystem.bottom > 0)
+    {
         EXPECT_EQ(kPosition, korvo::ScreenPosition(0.0f, 0.0f, 1.0f, 1.0f));
+    }
 }
