@@ -220,6 +220,56 @@ TEST(PlatformThreadInterrupt, ThreadThatRefusesTheSignalTimesOutAndNeverRunsTheP
     EXPECT_EQ(kRefused.m_iRuns.load(), 0);
 }
 
+std::uint32_t SpinUntilStopped(void* pvStop)
+{
+    while (!static_cast<std::atomic<bool>*>(pvStop)->load(std::memory_order_relaxed))
+    {
+    }
+    return 0;
+}
+
+// A procedure that stays inside until it is let go.
+struct Held
+{
+    std::atomic<bool> m_bInside{false};
+    std::atomic<bool> m_bMayLeave{false};
+};
+
+void HoldUntilLetGo(void* pvHeld)
+{
+    Held& kHeld = *static_cast<Held*>(pvHeld);
+    kHeld.m_bInside = true;
+    while (!kHeld.m_bMayLeave.load())
+    {
+    }
+}
+
+TEST(PlatformThreadInterrupt, SuspendingTheThreadMeanwhileLetsTheProcedureFinishFirst)
+{
+    std::atomic<bool> bStop{false};
+    std::uint32_t uiId = 0;
+    ThreadHandle hThread = ThreadCreate(SpinUntilStopped, &bStop, false, &uiId);
+    ASSERT_NE(hThread, nullptr);
+    Held kHeld;
+    std::atomic<bool> bServed{false};
+    std::thread kSender([&]
+                        { bServed = ThreadInterrupt(uiId, HoldUntilLetGo, &kHeld, GENEROUS_MILLISECONDS); });
+    while (!kHeld.m_bInside.load())
+        ThreadSleep(1);
+    // On Windows the count includes the interruption's own suspension.
+    EXPECT_NE(ThreadSuspend(hThread), SUSPEND_FAILED);
+    kHeld.m_bMayLeave = true;
+    // Suspended inside the procedure, the thread would keep its sender waiting until it is resumed.
+    for (std::uint32_t uiWaited = 0; !bServed.load() && uiWaited < GENEROUS_MILLISECONDS; ++uiWaited)
+        ThreadSleep(1);
+    EXPECT_TRUE(bServed.load());
+    EXPECT_EQ(ThreadResume(hThread), 1u);
+    kSender.join();
+    bStop = true;
+    EXPECT_EQ(ThreadWait(hThread, WAIT_FOREVER), WAIT_RESULT_SIGNALLED);
+    ThreadClose(hThread);
+}
+
 // Counts the runs of one sender's procedure, and whether it ever ran beside another one.
 struct Overlap
 {

@@ -80,7 +80,9 @@ bool InstallHandler()
         return true;
     struct sigaction kAction = {};
     kAction.sa_flags = SA_RESTART;
-    sigemptyset(&kAction.sa_mask);
+    // Nothing nests inside the procedure: a thread suspended in the middle of it (ThreadSuspend's signal)
+    // would keep its sender waiting.
+    sigfillset(&kAction.sa_mask);
     kAction.sa_handler = OnInterruptSignal;
     if (sigaction(InterruptSignal(), &kAction, nullptr) != 0)
     {
