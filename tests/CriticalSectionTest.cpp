@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -121,6 +123,92 @@ TEST_F(CriticalSectionTest, GuardsKeepCountsExact)
     for (std::thread& kThread : kThreads)
         kThread.join();
     EXPECT_EQ(uiCount, 80000u);
+}
+
+// Every way in (waiting, trying until it works, entering again, trying as the owner) keeps one thread
+// inside at a time; the plain counters show an overlap, and the thread sanitizer a missing order.
+TEST_F(CriticalSectionTest, ThreadsTakingTurnsNeverOverlap)
+{
+    CriticalSection kSection;
+    unsigned int uiCount = 0;
+    int iInside = 0;
+    std::atomic<unsigned int> uiOverlaps{0};
+    std::atomic<unsigned int> uiOwnerRefused{0};
+    std::vector<std::thread> kThreads;
+    for (int iThread = 0; iThread < 4; ++iThread)
+    {
+        kThreads.emplace_back(
+            [&, iThread]
+            {
+                for (int j = 0; j < 20000; ++j)
+                {
+                    if ((iThread + j) % 3 == 0)
+                    {
+                        while (!kSection.TryEnter())
+                            std::this_thread::yield();
+                    }
+                    else
+                    {
+                        kSection.Enter();
+                    }
+                    kSection.Enter();
+                    if (!kSection.TryEnter())
+                        ++uiOwnerRefused;
+                    if (++iInside != 1)
+                        ++uiOverlaps;
+                    ++uiCount;
+                    --iInside;
+                    kSection.Leave();
+                    kSection.Leave();
+                    kSection.Leave();
+                }
+            });
+    }
+    for (std::thread& kThread : kThreads)
+        kThread.join();
+    EXPECT_EQ(uiCount, 80000u);
+    EXPECT_EQ(uiOverlaps.load(), 0u);
+    EXPECT_EQ(uiOwnerRefused.load(), 0u);
+    EXPECT_TRUE(kSection.TryEnter());
+    kSection.Leave();
+}
+
+// Threads that found the section held long enough to go to sleep are woken one after the other, each as
+// the one before it leaves; a leave by a thread that does not hold the section wakes nobody early.
+TEST_F(CriticalSectionTest, SleepingWaitersAllGetIn)
+{
+    CriticalSection kSection;
+    std::atomic<int> iArrived{0};
+    std::atomic<int> iEntered{0};
+    int iInside = 0;
+    bool bOverlap = false;
+    std::vector<std::thread> kThreads;
+    kSection.Enter();
+    for (int i = 0; i < 3; ++i)
+    {
+        kThreads.emplace_back(
+            [&]
+            {
+                ++iArrived;
+                kSection.Enter();
+                bOverlap = bOverlap || ++iInside != 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                --iInside;
+                ++iEntered;
+                kSection.Leave();
+            });
+    }
+    while (iArrived.load() < 3)
+        std::this_thread::yield();
+    // Long enough for the waiters to stop spinning and sleep; nothing depends on it but the path taken.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::thread([&] { kSection.Leave(); }).join();
+    EXPECT_EQ(iEntered.load(), 0);
+    kSection.Leave();
+    for (std::thread& kThread : kThreads)
+        kThread.join();
+    EXPECT_EQ(iEntered.load(), 3);
+    EXPECT_FALSE(bOverlap);
 }
 
 TEST_F(CriticalSectionTest, DestroyingAFreeOrOwnSectionIsQuiet)

@@ -1,6 +1,7 @@
 #include "CriticalSection.h"
 
 #include "Logger.h"
+#include "platform/SectionRecord.h"
 #include "platform/Sync.h"
 
 namespace korvo
@@ -14,6 +15,11 @@ constexpr unsigned int LINE_CREATE = 9;
 platform::SectionHandle AsSection(void* pvSection)
 {
     return static_cast<platform::SectionHandle>(pvSection);
+}
+
+platform::SectionRecord& AsRecord(void* pvSection)
+{
+    return *AsSection(pvSection);
 }
 } // namespace
 
@@ -33,21 +39,21 @@ CriticalSection::~CriticalSection()
 }
 
 // Without a system section (out of memory at construction) the lock degrades to doing nothing rather
-// than touching memory that is not there.
+// than touching memory that is not there. The record's paths are inline: one call per step.
 void CriticalSection::Enter()
 {
     if (m_pvSection)
-        platform::SectionEnter(AsSection(m_pvSection));
+        platform::SectionRecordEnter(AsRecord(m_pvSection));
 }
 
 void CriticalSection::Leave()
 {
     if (m_pvSection)
-        platform::SectionLeave(AsSection(m_pvSection));
+        platform::SectionRecordLeave(AsRecord(m_pvSection));
 }
 
 bool CriticalSection::TryEnter()
 {
-    return !m_pvSection || platform::SectionTryEnter(AsSection(m_pvSection));
+    return !m_pvSection || platform::SectionRecordTryEnter(AsRecord(m_pvSection));
 }
 } // namespace korvo

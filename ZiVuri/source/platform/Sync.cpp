@@ -2,37 +2,68 @@
 
 #include "platform/Error.h"
 #include "platform/SectionLock.h"
-#include "platform/Thread.h"
+#include "platform/SectionRecord.h"
 
-#include <atomic>
-#include <cstdint>
 #include <new>
 
 namespace korvo::platform
 {
-// A plain lock plus the owner and the depth, so that recursion, ownership and the delete rules do not
-// depend on what the system's own recursive locks reveal. Only the owner writes its own id into m_uiOwner
-// and changes m_uiDepth, so a thread that reads its own id there owns the section.
-struct SectionRecord
-{
-    SectionLock* m_pkLock = nullptr;
-    std::atomic<std::uint32_t> m_uiOwner{0};
-    std::uint32_t m_uiDepth = 0;
-};
-
 namespace
 {
-bool IsOwnedByCaller(const SectionRecord& kRecord)
+// Looks at the owner word this often before sleeping: a section is mostly held for a few instructions,
+// far less than a sleep and a wake cost.
+constexpr int SPIN_LOOKS = 100;
+
+void CpuRelax()
 {
-    return kRecord.m_uiOwner.load(std::memory_order_relaxed) == ThreadCurrentId();
+#if defined(__i386__) || defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
 }
 
-void TakeOwnership(SectionRecord& kRecord)
+bool SpinAndEnter(SectionRecord& kRecord, std::uint32_t uiCaller)
 {
-    kRecord.m_uiOwner.store(ThreadCurrentId(), std::memory_order_relaxed);
-    kRecord.m_uiDepth = 1;
+    for (int i = 0; i < SPIN_LOOKS; ++i)
+    {
+        CpuRelax();
+        if (kRecord.m_uiOwner.load(std::memory_order_relaxed) == 0 &&
+            SectionRecordTakeFree(kRecord, uiCaller))
+            return true;
+    }
+    return false;
 }
 } // namespace
+
+// A waiter sleeps only while the owner word holds an owner with SECTION_SLEEPERS set, and the leaving of
+// that owner clears the word with one exchange that returns the mark: that owner wakes one sleeper, and
+// SectionLockWait does not lose a wake that follows the change of the word. Every leaving clears the mark,
+// so a woken waiter that finds the section taken again sets it anew before it sleeps; one that takes the
+// section keeps the mark, as others may still sleep, and wakes the next as it leaves.
+void SectionRecordWaitAndEnter(SectionRecord& kRecord, std::uint32_t uiCaller)
+{
+    if (SpinAndEnter(kRecord, uiCaller))
+        return;
+    for (;;)
+    {
+        std::uint32_t uiWord = kRecord.m_uiOwner.load(std::memory_order_relaxed);
+        if (uiWord == 0)
+        {
+            if (SectionRecordTakeFree(kRecord, uiCaller | SECTION_SLEEPERS))
+                return;
+            continue;
+        }
+        if (!(uiWord & SECTION_SLEEPERS) &&
+            !kRecord.m_uiOwner.compare_exchange_strong(uiWord, uiWord | SECTION_SLEEPERS,
+                                                       std::memory_order_seq_cst, std::memory_order_relaxed))
+            continue;
+        SectionLockWait(kRecord.m_pkLock, kRecord.m_uiOwner, uiWord | SECTION_SLEEPERS);
+    }
+}
+
+void SectionRecordWakeOne(SectionRecord& kRecord)
+{
+    SectionLockWake(kRecord.m_pkLock);
+}
 
 SectionHandle SectionCreate()
 {
@@ -50,49 +81,29 @@ SectionHandle SectionCreate()
 
 void SectionEnter(SectionHandle hSection)
 {
-    if (IsOwnedByCaller(*hSection))
-    {
-        ++hSection->m_uiDepth;
-        return;
-    }
-    SectionLockAcquire(hSection->m_pkLock);
-    TakeOwnership(*hSection);
+    SectionRecordEnter(*hSection);
 }
 
 void SectionLeave(SectionHandle hSection)
 {
-    if (!IsOwnedByCaller(*hSection))
-        return;
-    if (--hSection->m_uiDepth == 0)
-    {
-        hSection->m_uiOwner.store(0, std::memory_order_relaxed);
-        SectionLockRelease(hSection->m_pkLock);
-    }
+    SectionRecordLeave(*hSection);
 }
 
 bool SectionTryEnter(SectionHandle hSection)
 {
-    if (IsOwnedByCaller(*hSection))
-    {
-        ++hSection->m_uiDepth;
-        return true;
-    }
-    if (!SectionLockTryAcquire(hSection->m_pkLock))
-        return false;
-    TakeOwnership(*hSection);
-    return true;
+    return SectionRecordTryEnter(*hSection);
 }
 
 void SectionDelete(SectionHandle hSection)
 {
     if (!hSection)
         return;
-    if (IsOwnedByCaller(*hSection))
+    if (SectionRecordIsOwner(*hSection, CurrentThreadId()))
     {
         hSection->m_uiDepth = 1;
-        SectionLeave(hSection);
+        SectionRecordLeave(*hSection);
     }
-    SectionLockDestroy(hSection->m_pkLock);
+    SectionLockDestroy(hSection->m_pkLock, hSection->m_uiOwner.load(std::memory_order_acquire) != 0);
     delete hSection;
 }
 } // namespace korvo::platform

@@ -1,5 +1,6 @@
 #include "platform/Thread.h"
 
+#include "platform/CurrentThread.h"
 #include "platform/Error.h"
 #include "platform/ThreadRecord.h"
 
@@ -51,7 +52,6 @@ PosixThread& Native(ThreadRecord* pkRecord)
 }
 
 thread_local PosixThread* t_pkCurrentThread = nullptr;
-thread_local std::uint32_t t_uiCurrentThreadId = 0;
 
 // Windows priorities as nice values: only lowering is open to an ordinary process.
 int NiceValueOf(std::int32_t iPriority)
@@ -340,11 +340,20 @@ std::uint32_t NativeThreadWait(ThreadRecord* pkRecord, std::uint32_t uiMilliseco
                : WAIT_RESULT_TIMEOUT;
 }
 
+__thread std::uint32_t t_uiCurrentThreadId __attribute__((tls_model("initial-exec"))) = 0;
+
+std::uint32_t CurrentThreadIdFromSystem()
+{
+    // The child of a fork is a thread of its own: it must not answer with its parent's cached id.
+    static const int s_iForgetInChild = pthread_atfork(nullptr, nullptr, [] { t_uiCurrentThreadId = 0; });
+    (void)s_iForgetInChild;
+    t_uiCurrentThreadId = static_cast<std::uint32_t>(gettid());
+    return t_uiCurrentThreadId;
+}
+
 std::uint32_t ThreadCurrentId()
 {
-    if (t_uiCurrentThreadId == 0)
-        t_uiCurrentThreadId = static_cast<std::uint32_t>(gettid());
-    return t_uiCurrentThreadId;
+    return CurrentThreadId();
 }
 
 void ThreadSleep(std::uint32_t uiMilliseconds)

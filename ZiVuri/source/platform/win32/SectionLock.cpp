@@ -6,42 +6,42 @@
 
 namespace korvo::platform
 {
-// The system's critical section, entered once at a time: the shared half keeps the depth.
+// An auto-reset event keeps a wake that finds no thread asleep until the next one comes to sleep, so a
+// wake cannot fall between a waiter's look and its sleep; that thread then only looks again.
 struct SectionLock
 {
-    CRITICAL_SECTION m_kSection;
+    HANDLE m_hWoken = nullptr;
 };
 
 SectionLock* SectionLockCreate()
 {
     SectionLock* pkLock = new (std::nothrow) SectionLock;
-    if (pkLock)
-        ::InitializeCriticalSection(&pkLock->m_kSection);
+    if (!pkLock)
+        return nullptr;
+    pkLock->m_hWoken = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (!pkLock->m_hWoken)
+    {
+        delete pkLock;
+        return nullptr;
+    }
     return pkLock;
 }
 
-void SectionLockAcquire(SectionLock* pkLock)
+void SectionLockWait(SectionLock* pkLock, const std::atomic<std::uint32_t>& kOwner, std::uint32_t uiSeen)
 {
-    ::EnterCriticalSection(&pkLock->m_kSection);
+    if (kOwner.load(std::memory_order_seq_cst) == uiSeen)
+        ::WaitForSingleObject(pkLock->m_hWoken, INFINITE);
 }
 
-bool SectionLockTryAcquire(SectionLock* pkLock)
+void SectionLockWake(SectionLock* pkLock)
 {
-    return ::TryEnterCriticalSection(&pkLock->m_kSection) != FALSE;
+    ::SetEvent(pkLock->m_hWoken);
 }
 
-void SectionLockRelease(SectionLock* pkLock)
+void SectionLockDestroy(SectionLock* pkLock, bool bInUse)
 {
-    ::LeaveCriticalSection(&pkLock->m_kSection);
-}
-
-void SectionLockDestroy(SectionLock* pkLock)
-{
-    if (::TryEnterCriticalSection(&pkLock->m_kSection))
-    {
-        ::LeaveCriticalSection(&pkLock->m_kSection);
-        ::DeleteCriticalSection(&pkLock->m_kSection);
-    }
+    if (!bInUse)
+        ::CloseHandle(pkLock->m_hWoken);
     delete pkLock;
 }
 } // namespace korvo::platform
