@@ -174,7 +174,7 @@ TEST_F(CriticalSectionTest, ThreadsTakingTurnsNeverOverlap)
 }
 
 // Threads that found the section held long enough to go to sleep are woken one after the other, each as
-// the one before it leaves; a leave by a thread that does not hold the section wakes nobody early.
+// the one before it leaves; a leave by a thread that does not hold the section lets none of them in.
 TEST_F(CriticalSectionTest, SleepingWaitersAllGetIn)
 {
     CriticalSection kSection;
