@@ -40,10 +40,25 @@ protected:
 private:
     struct CallRequest;
 
+    // The names of the functions called last, kept on the script's own Lua thread (see LuaScript.cpp).
+    static const int CACHED_NAMES = 8;
+    static const int CACHED_NAME_SIZE = 64;
+
     bool Load();
-    // The protected half of CallFunctionV.
+    // A call that needs nothing allocated: the function's name cached, numbers only, the script's thread
+    // idle. The stack slot of the cached name, 0 when the call must take the protected way.
+    int PrepareDirectCall(const char* pcFunction, const char* pcFormat);
+    bool DirectCall(int iNameSlot, const char* pcFunction, const char* pcFormat, va_list kArguments);
+    bool ProtectedCall(const char* pcFunction, const char* pcFormat, va_list kArguments);
+    // The protected half of ProtectedCall.
     static int RunCall(lua_State* pkState);
+    bool PrepareThread();
+    bool RunStep(int (*pfnStep)(lua_State*), void* pvArgument, int iResults);
+    void ReleaseThread();
+    int FindCachedName(const char* pcFunction) const;
+    int CacheName(const char* pcFunction);
     bool LogCallError(const char* pcFunction, const char* pcMessage);
+    void LogCalling(const char* pcFunction) const;
     // The system goes away before the script: its environment is gone, and calls are refused.
     void Detach();
 
@@ -51,6 +66,14 @@ private:
     TString<char> m_FileName;
     // Registry reference of the script's environment; no reference while it is not loaded.
     int m_iEnvironment;
+    // The script's own Lua thread: its environment and the cached names lie at the bottom of its stack.
+    lua_State* m_pkThread = nullptr;
+    int m_iThread;
+    bool m_bThreadBusy = false;
+    bool m_bThreadEnvironmentStale = true;
+    int m_iCachedNames = 0;
+    int m_iNextCachedName = 0;
+    char m_aacCachedNames[CACHED_NAMES][CACHED_NAME_SIZE] = {};
     // The system's list of its live scripts.
     LuaScript* m_pkPrevious = nullptr;
     LuaScript* m_pkNext = nullptr;

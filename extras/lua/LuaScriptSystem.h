@@ -5,6 +5,7 @@
 
 #include <IScriptSystem.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +14,8 @@ struct lua_Debug;
 
 namespace korvo
 {
+class CallWatchdog;
+
 // A script system on Lua 5.4. Scripts are "*.lua" files, read through the pack file manager (so they
 // may lie in pack archives) from the script directory, each run in an environment of its own with a
 // sandboxed set of libraries: no file, process or module loading functions and no binary chunks. Scripts
@@ -25,6 +28,13 @@ namespace korvo
 // is stopped with an error, and allocations beyond the memory limit fail inside the script, which ends
 // the call with an error.
 //
+// Counting instructions slows Lua down by about a third (it then stops at every instruction), so a budget
+// of LATE_COUNT_BUDGET instructions or more is counted only once a call has run for a while: a watchdog
+// thread that finds a call still running after one to two periods (2 ms each) interrupts it and starts the
+// count there. Short calls then run at full speed; a runaway call is stopped after its budget plus what it
+// ran before the watchdog stepped in. Smaller budgets are counted from the first instruction. Coroutines
+// are counted from their first instruction in either case.
+//
 // Names: DoLoadScript(name) loads the file name[.lua] and registers it under name; DoLoadScript(name,
 // file) loads file[.lua] and registers it under name, so one file may run as several scripts. A relative
 // file is looked for in the script directory. The original name (what a saved schedule keeps) is the
@@ -35,6 +45,7 @@ class ZIVURILUA_API LuaScriptSystem : public IScriptSystem
 {
 public:
     static const unsigned int DEFAULT_INSTRUCTION_BUDGET = 10000000;
+    static const unsigned int LATE_COUNT_BUDGET = 1000000;
     static const std::size_t DEFAULT_MEMORY_LIMIT = 64u * 1024u * 1024u;
 
     explicit LuaScriptSystem(unsigned int uiInstructionBudget = DEFAULT_INSTRUCTION_BUDGET,
@@ -55,7 +66,10 @@ public:
     void SetMemoryLimit(std::size_t uiLimit);
     std::size_t GetMemoryLimit() const { return m_uiMemoryLimit; }
     std::size_t GetMemoryInUse() const;
-    // Whether each call's time is measured for the statistics (two clock readings per call); on at first.
+    // Whether the instruction budget is counted from each call's first instruction (see above).
+    bool CountsFromFirstInstruction() const;
+    // Whether each call's time is added to the statistics; on at first. Calls are timed by the watchdog's
+    // clock (its period is the resolution, reading it costs nothing), without a watchdog by the system's.
     void SetExecutionTiming(bool bTiming) { m_bExecutionTiming = bTiming; }
     bool GetExecutionTiming() const { return m_bExecutionTiming; }
 
@@ -64,8 +78,21 @@ private:
     class Session;
     struct ChunkRequest;
 
+    // How RunScript runs a piece of Lua.
+    enum class Run
+    {
+        Chunk,        // a script's source: the memory limit holds throughout, not timed as execution
+        Call,         // a call that looks up its function itself: it puts the memory limit in force
+        PreparedCall, // a function and arguments on the stack: the memory limit holds throughout
+        HostStep,     // the host's own step (a new thread, a name): no memory limit, not timed
+    };
+
     static void* Allocate(void* pvSystem, void* pvBlock, std::size_t uiOldSize, std::size_t uiNewSize);
     static void CountHook(lua_State* pkState, lua_Debug* pkDebug);
+    // Runs on the calling thread at whatever point it has reached (see CallWatchdog).
+    static void StartCounting(void* pvSystem);
+    static int CreateCoroutine(lua_State* pkState);
+    static int WrapCoroutine(lua_State* pkState);
     static int Panic(lua_State* pkState);
     static int OpenSandbox(lua_State* pkState);
     static int RunChunk(lua_State* pkState);
@@ -80,15 +107,22 @@ private:
     void Enter();
     void Leave();
     unsigned int GetHookStep() const;
-    // lua_pcall with the memory limit in force; the error message stays on the stack.
-    int ProtectedCall(int iArguments, int iResults);
+    // The hook a thread has between calls: counting, or none when the watchdog starts the count.
+    void SetRestingHook(lua_State* pkThread) const;
+    void SetCountHook(lua_State* pkThread, int iStep) const;
+    void JoinCount(lua_State* pkThread) const;
+    void ResetHooks();
+    // lua_pcall on pkThread, watched and timed; the error message stays on the stack.
+    int RunScript(lua_State* pkThread, int iArguments, int iResults, Run eRun);
+    std::int64_t ReadClock() const;
+    static std::uint32_t CallingThreadId();
     // Loads and runs the source in a new environment; its registry reference on success.
     bool LoadSource(LuaScript* pkScript, const char* pcSource, std::size_t uiSize, int& iEnvironment);
     void ReleaseEnvironment(int iEnvironment);
     void AddScript(LuaScript* pkScript);
     void RemoveScript(LuaScript* pkScript);
     bool ResolveFileName(const char* pcFileName, char* pcPath, std::size_t uiSize) const;
-    const char* ErrorText(int iIndex) const;
+    static const char* ErrorText(lua_State* pkState, int iIndex);
     void ReportLoading(std::int64_t iNanoseconds) { AddLoadingTime(iNanoseconds); }
     void ReportExecution(std::int64_t iNanoseconds) { AddExecutionTime(iNanoseconds); }
 
@@ -104,5 +138,12 @@ private:
     std::uint64_t m_uiInstructions = 0;
     bool m_bBudgetExceeded = false;
     LuaScript* m_pkScripts = nullptr;
+    CallWatchdog* m_pkWatchdog = nullptr;
+    // Whether the watchdog runs: it then times the calls and starts the count of large budgets.
+    bool m_bWatchdogClock = false;
+    // What the watchdog's interruption reads and writes: the Lua thread running now (null between calls)
+    // and whether the count has been started.
+    std::atomic<lua_State*> m_pkRunning{nullptr};
+    std::atomic<bool> m_bCounting{false};
 };
 } // namespace korvo

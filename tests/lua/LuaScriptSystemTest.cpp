@@ -113,10 +113,13 @@ TEST_F(LuaScriptSystemTest, ReloadRunsTheChangedFileAndKeepsTheOldOnFailure)
 {
     WriteScript("lamp.lua", "function State() korvo.log(1, 'one') end\nfunction Gone() end\n");
     NiPointer<IScript> spLamp = Load("lamp");
+    EXPECT_TRUE(spLamp->CallFunction("State", ""));
     WriteScript("lamp.lua", "function State() korvo.log(1, 'two') end\n");
     EXPECT_TRUE(IScriptSystem::ReloadScript("lamp"));
     EXPECT_TRUE(spLamp->CallFunction("State", ""));
     EXPECT_FALSE(spLamp->CallFunction("Gone", "")) << "the new file replaced the whole environment";
+    EXPECT_EQ(ScriptLog(), (std::vector<std::string>{"one\n", "two\n",
+                                                     "LuaScript lamp, function Gone: no such function\n"}));
 
     WriteScript("lamp.lua", "function State( korvo.log(1, 'three') end\n");
     GetLogger().Clear();
@@ -228,6 +231,68 @@ TEST_F(LuaScriptSystemTest, ErrorsAreLoggedAndTheSystemGoesOn)
                                    IScriptSystem::GetScriptDirectory() + std::string("\\missing.lua\n")}));
 }
 
+// Counting every instruction slows Lua down, so large budgets are counted from the moment the watchdog finds
+// a call still running: runaway calls, coroutines and files are stopped all the same.
+TEST_F(LuaScriptSystemTest, LargeBudgetsStopRunawayScriptsOnceTheWatchdogStepsIn)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer holds the watchdog's signal back while Lua loops without calling out";
+#endif
+    m_pkSystem->SetInstructionBudget(LuaScriptSystem::LATE_COUNT_BUDGET);
+    ASSERT_FALSE(m_pkSystem->CountsFromFirstInstruction());
+    WriteScript("runaway.lua",
+                "function Loop() while true do end end\n"
+                "function Stubborn() while true do pcall(function() while true do end end) end end\n"
+                "function InCoroutine() coroutine.wrap(function() while true do end end)() end\n"
+                "function Fine() korvo.log(1, 'fine') end\n");
+    WriteScript("endless.lua", "while true do end\n");
+    NiPointer<IScript> spScript = Load("runaway");
+    const std::string kExceeded = "instruction budget of 1000000 exceeded\n";
+    const std::pair<const char*, std::string> kCases[] = {
+        {"Loop", "LuaScript runaway, function Loop: " + kExceeded},
+        {"Stubborn", "LuaScript runaway, function Stubborn: " + kExceeded},
+        {"InCoroutine", "LuaScript runaway, function InCoroutine: runaway.lua:3: " + kExceeded},
+    };
+    for (const auto& [pcFunction, kMessage] : kCases)
+    {
+        SCOPED_TRACE(pcFunction);
+        GetLogger().Clear();
+        EXPECT_FALSE(spScript->CallFunction(pcFunction, ""));
+        EXPECT_TRUE(spScript->CallFunction("Fine", ""));
+        EXPECT_EQ(ScriptLog(), (std::vector<std::string>{kMessage, "fine\n"}));
+    }
+    GetLogger().Clear();
+    EXPECT_EQ(IScriptSystem::LoadScript("endless"), nullptr);
+    EXPECT_EQ(ScriptLog(), std::vector<std::string>{"LuaScript endless: " + kExceeded});
+
+    m_pkSystem->SetInstructionBudget(LuaScriptSystem::LATE_COUNT_BUDGET - 1);
+    EXPECT_TRUE(m_pkSystem->CountsFromFirstInstruction());
+}
+
+// Calls run on a Lua thread of the script's own, which its functions can reach (coroutine.running) and,
+// from a call that runs elsewhere, close or resume: the next call finds the thread broken and makes a new
+// one.
+TEST_F(LuaScriptSystemTest, AScriptCannotBreakTheThreadItsCallsRunOn)
+{
+    WriteScript("sly.lua",
+                "function Keep() kept = coroutine.running() end\n"
+                "function Close(how) korvo.log(1, how .. ' ' .. tostring(coroutine.close(kept))) end\n"
+                "function Resume(how) korvo.log(1, how .. ' ' .. tostring(coroutine.resume(kept))) end\n"
+                "function F(i) korvo.log(1, 'F ' .. i) end\n");
+    NiPointer<IScript> spScript = Load("sly");
+    for (const char* pcBreak : {"Close", "Resume"})
+    {
+        SCOPED_TRACE(pcBreak);
+        EXPECT_TRUE(spScript->CallFunction("F", "i", 1));
+        EXPECT_TRUE(spScript->CallFunction("Keep", ""));
+        // A text argument takes the protected way, on the system's main thread.
+        EXPECT_TRUE(spScript->CallFunction(pcBreak, "s", "broken:"));
+        EXPECT_TRUE(spScript->CallFunction("F", "i", 2));
+    }
+    EXPECT_EQ(ScriptLog(), (std::vector<std::string>{"F 1\n", "broken: true\n", "F 2\n", "F 1\n",
+                                                     "broken: false\n", "F 2\n"}));
+}
+
 TEST_F(LuaScriptSystemTest, ScriptsRunInASandbox)
 {
     WriteScript("probe.lua", R"(
@@ -259,13 +324,16 @@ end
 TEST_F(LuaScriptSystemTest, ReportsTimesAndMemory)
 {
     IScriptSystem::ClearStats();
-    WriteScript("t.lua", "function F(n) local s = 0 for i = 1, n do s = s + i end end\n");
+    // Calls are timed by the watchdog's clock, which steps every few milliseconds: this one lasts 50.
+    WriteScript("t.lua", "function F(ms) local t = os.clock() while os.clock() - t < ms / 1000 do end end\n");
     NiPointer<IScript> spScript = Load("t");
     const std::int64_t iLoading = IScriptSystem::GetStats().loadingTime;
     EXPECT_GT(iLoading, 0);
     EXPECT_EQ(IScriptSystem::GetStats().executionTime, 0);
-    ASSERT_TRUE(spScript->CallFunction("F", "i", 100000));
+    ASSERT_TRUE(spScript->CallFunction("F", "i", 50));
     EXPECT_GT(IScriptSystem::GetStats().executionTime, 0);
+    // The system's value is asked for again once the statistics are cleared.
+    IScriptSystem::ClearStats();
     EXPECT_EQ(IScriptSystem::GetStats().systemValue, static_cast<std::int64_t>(m_pkSystem->GetMemoryInUse()));
     EXPECT_GT(IScriptSystem::GetStats().systemValue, 0);
 }

@@ -11,15 +11,35 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace korvo
 {
 namespace
 {
+// The bottom of a script's own Lua thread: its environment, then the names of the functions called last
+// (interned strings, so that looking a function up allocates nothing).
+constexpr int ENVIRONMENT_SLOT = 1;
+constexpr int FIRST_NAME_SLOT = 2;
+// Numbers pushed without a protected call: within the room reserved on the thread.
+constexpr int DIRECT_ARGUMENTS = 8;
+constexpr int EXTRA_ROOM = 4;
+
 std::int64_t NanosecondsSince(std::chrono::steady_clock::time_point kStart)
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - kStart)
         .count();
+}
+
+// Function names are short: a plain loop beats a call of strcmp.
+bool IsSameName(const char* pcCached, const char* pcName)
+{
+    while (*pcCached && *pcCached == *pcName)
+    {
+        ++pcCached;
+        ++pcName;
+    }
+    return *pcCached == *pcName;
 }
 
 const char* TextOf(const TString<char>& kText)
@@ -30,7 +50,8 @@ const char* TextOf(const TString<char>& kText)
 
 LuaScript::LuaScript(LuaScriptSystem* pkSystem, const char* pcName, const char* pcOriginalName,
                      const char* pcFileName)
-    : IScript(pcName, pcOriginalName), m_pkSystem(pkSystem), m_FileName(pcFileName), m_iEnvironment(LUA_NOREF)
+    : IScript(pcName, pcOriginalName), m_pkSystem(pkSystem), m_FileName(pcFileName),
+      m_iEnvironment(LUA_NOREF), m_iThread(LUA_NOREF)
 {
     LuaScriptSystem::Session kSession(*m_pkSystem);
     m_pkSystem->AddScript(this);
@@ -43,6 +64,7 @@ LuaScript::~LuaScript()
     if (m_pkSystem)
     {
         LuaScriptSystem::Session kSession(*m_pkSystem);
+        ReleaseThread();
         m_pkSystem->ReleaseEnvironment(m_iEnvironment);
         m_pkSystem->RemoveScript(this);
     }
@@ -50,6 +72,7 @@ LuaScript::~LuaScript()
 
 void LuaScript::Detach()
 {
+    ReleaseThread();
     m_pkSystem->ReleaseEnvironment(m_iEnvironment);
     m_iEnvironment = LUA_NOREF;
     m_pkSystem->RemoveScript(this);
@@ -86,6 +109,7 @@ bool LuaScript::Load()
     {
         m_pkSystem->ReleaseEnvironment(m_iEnvironment);
         m_iEnvironment = iEnvironment;
+        m_bThreadEnvironmentStale = true;
     }
     m_pkSystem->ReportLoading(NanosecondsSince(kStart));
     if (bLoaded && IScriptSystem::GetVerboseLogging())
@@ -103,6 +127,20 @@ bool LuaScript::CallFunction(const char* pcFunction, const char* pcFormat, ...)
     return bCalled;
 }
 
+bool LuaScript::CallFunctionV(const char* pcFunction, const char* pcFormat, va_list kArguments)
+{
+    if (!m_pkSystem)
+        return LogCallError(pcFunction, "the script system is gone");
+    if (!pcFunction)
+        return LogCallError(pcFunction, "no function name");
+    LuaScriptSystem::Session kSession(*m_pkSystem);
+    if (m_iEnvironment == LUA_NOREF && !Load())
+        return false;
+    if (const int iNameSlot = PrepareDirectCall(pcFunction, pcFormat))
+        return DirectCall(iNameSlot, pcFunction, pcFormat, kArguments);
+    return ProtectedCall(pcFunction, pcFormat, kArguments);
+}
+
 bool LuaScript::LogCallError(const char* pcFunction, const char* pcMessage)
 {
     Logger::LogError(Logger::SCRIPT_LOG_ID, 0, "LuaScript %s, function %s: %s\n", TextOf(GetName()),
@@ -110,7 +148,167 @@ bool LuaScript::LogCallError(const char* pcFunction, const char* pcMessage)
     return false;
 }
 
-// What CallFunctionV hands to RunCall, inside the protected call: everything that may need memory (the
+void LuaScript::LogCalling(const char* pcFunction) const
+{
+    if (IScriptSystem::GetVerboseLogging())
+        Logger::Log(Logger::SCRIPT_LOG_ID, IScriptSystem::GetVerboseLogLevel(), "LuaScript %s: calling %s\n",
+                    TextOf(GetName()), pcFunction);
+}
+
+// The direct way: a call made again and again (an update every frame) looks its function up on the
+// script's own thread, by a name interned before, and pushes plain numbers; none of that can fail, so no
+// protected step is needed before the call itself. Anything else takes the protected way.
+int LuaScript::PrepareDirectCall(const char* pcFunction, const char* pcFormat)
+{
+    int iArguments = 0;
+    for (const char* pc = pcFormat ? pcFormat : ""; *pc; ++pc, ++iArguments)
+    {
+        if ((*pc != 'i' && *pc != 'f' && *pc != 'b') || iArguments == DIRECT_ARGUMENTS)
+            return 0;
+    }
+    // A call from inside a call of this script (through the host) finds the thread's stack in use.
+    if (m_bThreadBusy || !PrepareThread())
+        return 0;
+    const int iSlot = FindCachedName(pcFunction);
+    return iSlot ? iSlot : CacheName(pcFunction);
+}
+
+bool LuaScript::DirectCall(int iNameSlot, const char* pcFunction, const char* pcFormat, va_list kArguments)
+{
+    lua_State* pkThread = m_pkThread;
+    lua_pushvalue(pkThread, iNameSlot);
+    // The environment's only metatable field leads to the library table, so no script code runs here.
+    if (lua_gettable(pkThread, ENVIRONMENT_SLOT) != LUA_TFUNCTION)
+    {
+        lua_settop(pkThread, FIRST_NAME_SLOT + CACHED_NAMES - 1);
+        return LogCallError(pcFunction, "no such function");
+    }
+    int iCount = 0;
+    for (const char* pc = pcFormat ? pcFormat : ""; *pc; ++pc, ++iCount)
+    {
+        if (*pc == 'i')
+            lua_pushinteger(pkThread, va_arg(kArguments, int));
+        else if (*pc == 'f')
+            lua_pushnumber(pkThread, va_arg(kArguments, double));
+        else
+            lua_pushboolean(pkThread, va_arg(kArguments, int));
+    }
+    LogCalling(pcFunction);
+    m_bThreadBusy = true;
+    const int iStatus = m_pkSystem->RunScript(pkThread, iCount, 0, LuaScriptSystem::Run::PreparedCall);
+    m_bThreadBusy = false;
+    if (iStatus == LUA_OK)
+        return true;
+    LogCallError(pcFunction, LuaScriptSystem::ErrorText(pkThread, -1));
+    lua_settop(pkThread, FIRST_NAME_SLOT + CACHED_NAMES - 1);
+    return false;
+}
+
+namespace
+{
+struct ThreadRequest
+{
+    int iRoom;
+    lua_State* pkThread;
+    int iReference;
+};
+
+int CreateThread(lua_State* pkState)
+{
+    ThreadRequest* pkRequest = static_cast<ThreadRequest*>(lua_touserdata(pkState, 1));
+    lua_State* pkThread = lua_newthread(pkState);
+    if (!lua_checkstack(pkThread, pkRequest->iRoom))
+        return luaL_error(pkState, "not enough memory");
+    pkRequest->iReference = luaL_ref(pkState, LUA_REGISTRYINDEX);
+    pkRequest->pkThread = pkThread;
+    return 0;
+}
+
+int InternName(lua_State* pkState)
+{
+    lua_pushstring(pkState, static_cast<const char*>(lua_touserdata(pkState, 1)));
+    return 1;
+}
+} // namespace
+
+// Runs pfnStep(pvArgument) protected on the system's main thread, leaving its iResults results there.
+bool LuaScript::RunStep(lua_CFunction pfnStep, void* pvArgument, int iResults)
+{
+    lua_State* pkMain = m_pkSystem->m_pkState;
+    lua_pushcfunction(pkMain, pfnStep);
+    lua_pushlightuserdata(pkMain, pvArgument);
+    if (m_pkSystem->RunScript(pkMain, 1, iResults, LuaScriptSystem::Run::HostStep) == LUA_OK)
+        return true;
+    lua_pop(pkMain, 1);
+    return false;
+}
+
+bool LuaScript::PrepareThread()
+{
+    const int iLastSlot = FIRST_NAME_SLOT + CACHED_NAMES - 1;
+    // A script may have got hold of its thread (coroutine.running) while another thread ran it, and closed
+    // or resumed it: either changes the thread's stack (resuming it can only fail, with the error on top),
+    // and it is then made anew.
+    if (m_pkThread && lua_gettop(m_pkThread) != iLastSlot)
+        ReleaseThread();
+    if (!m_pkThread)
+    {
+        ThreadRequest kRequest{iLastSlot + DIRECT_ARGUMENTS + EXTRA_ROOM, nullptr, LUA_NOREF};
+        if (!RunStep(CreateThread, &kRequest, 0))
+            return false;
+        m_pkThread = kRequest.pkThread;
+        m_iThread = kRequest.iReference;
+        lua_settop(m_pkThread, iLastSlot);
+        m_pkSystem->SetRestingHook(m_pkThread);
+        m_bThreadEnvironmentStale = true;
+    }
+    if (m_bThreadEnvironmentStale)
+    {
+        lua_rawgeti(m_pkThread, LUA_REGISTRYINDEX, m_iEnvironment);
+        lua_replace(m_pkThread, ENVIRONMENT_SLOT);
+        m_bThreadEnvironmentStale = false;
+    }
+    return true;
+}
+
+void LuaScript::ReleaseThread()
+{
+    if (m_pkThread && m_pkSystem->m_pkState)
+        luaL_unref(m_pkSystem->m_pkState, LUA_REGISTRYINDEX, m_iThread);
+    m_pkThread = nullptr;
+    m_iThread = LUA_NOREF;
+    m_iCachedNames = 0;
+    m_iNextCachedName = 0;
+}
+
+int LuaScript::FindCachedName(const char* pcFunction) const
+{
+    for (int i = 0; i < m_iCachedNames; ++i)
+    {
+        if (IsSameName(m_aacCachedNames[i], pcFunction))
+            return FIRST_NAME_SLOT + i;
+    }
+    return 0;
+}
+
+int LuaScript::CacheName(const char* pcFunction)
+{
+    if (std::strlen(pcFunction) >= CACHED_NAME_SIZE)
+        return 0;
+    lua_State* pkMain = m_pkSystem->m_pkState;
+    if (!RunStep(InternName, const_cast<char*>(pcFunction), 1))
+        return 0;
+    const int iEntry = m_iNextCachedName;
+    m_iNextCachedName = (m_iNextCachedName + 1) % CACHED_NAMES;
+    if (m_iCachedNames < CACHED_NAMES)
+        ++m_iCachedNames;
+    lua_xmove(pkMain, m_pkThread, 1);
+    lua_replace(m_pkThread, FIRST_NAME_SLOT + iEntry);
+    std::strcpy(m_aacCachedNames[iEntry], pcFunction);
+    return FIRST_NAME_SLOT + iEntry;
+}
+
+// What ProtectedCall hands to RunCall, inside the protected call: everything that may need memory (the
 // function's name, text arguments, a larger stack) happens there, where running out is an error that
 // comes back as the call's result instead of ending the program.
 struct LuaScript::CallRequest
@@ -170,46 +368,25 @@ int LuaScript::RunCall(lua_State* pkState)
             return 0;
         }
     }
-    if (IScriptSystem::GetVerboseLogging())
-        Logger::Log(Logger::SCRIPT_LOG_ID, IScriptSystem::GetVerboseLogLevel(), "LuaScript %s: calling %s\n",
-                    TextOf(pkScript->GetName()), pkRequest->pcFunction);
+    pkScript->LogCalling(pkRequest->pcFunction);
     // The memory limit holds from here: the script runs.
     pkScript->m_pkSystem->m_bLimitActive = true;
     lua_call(pkState, iCount, 0);
     return 0;
 }
 
-bool LuaScript::CallFunctionV(const char* pcFunction, const char* pcFormat, va_list kArguments)
+bool LuaScript::ProtectedCall(const char* pcFunction, const char* pcFormat, va_list kArguments)
 {
-    if (!m_pkSystem)
-        return LogCallError(pcFunction, "the script system is gone");
-    if (!pcFunction)
-        return LogCallError(pcFunction, "no function name");
-    LuaScriptSystem::Session kSession(*m_pkSystem);
-    if (m_iEnvironment == LUA_NOREF && !Load())
-        return false;
     lua_State* pkState = m_pkSystem->m_pkState;
     const int iTop = lua_gettop(pkState);
     CallRequest kRequest{this, pcFunction, pcFormat, {}, nullptr, {}};
     va_copy(kRequest.kArguments, kArguments);
     lua_pushcfunction(pkState, RunCall);
     lua_pushlightuserdata(pkState, &kRequest);
-    const bool bWasActive = m_pkSystem->m_bLimitActive;
-    int iStatus;
-    if (m_pkSystem->m_bExecutionTiming)
-    {
-        const auto kStart = std::chrono::steady_clock::now();
-        iStatus = lua_pcall(pkState, 1, 0, 0);
-        m_pkSystem->ReportExecution(NanosecondsSince(kStart));
-    }
-    else
-    {
-        iStatus = lua_pcall(pkState, 1, 0, 0);
-    }
-    m_pkSystem->m_bLimitActive = bWasActive;
+    const int iStatus = m_pkSystem->RunScript(pkState, 1, 0, LuaScriptSystem::Run::Call);
     va_end(kRequest.kArguments);
     if (iStatus != LUA_OK)
-        LogCallError(pcFunction, m_pkSystem->ErrorText(-1));
+        LogCallError(pcFunction, LuaScriptSystem::ErrorText(pkState, -1));
     else if (kRequest.pcProblem)
         LogCallError(pcFunction, kRequest.pcProblem);
     lua_settop(pkState, iTop);

@@ -2,6 +2,7 @@
 
 #include "LuaSession.h"
 
+#include <CallWatchdog.h>
 #include <Logger.h>
 #include <MemoryStream.h>
 #include <PackFileManager.h>
@@ -126,12 +127,8 @@ LuaScriptSystem::Session::Session(LuaScriptSystem& kSystem) : m_kSystem(kSystem)
     if (m_kSystem.m_uiDepth++ == 0)
     {
         m_kSystem.m_uiInstructions = 0;
-        if (m_kSystem.m_bBudgetExceeded && m_kSystem.m_pkState)
-        {
-            lua_sethook(m_kSystem.m_pkState, CountHook, LUA_MASKCOUNT,
-                        static_cast<int>(m_kSystem.GetHookStep()));
-            m_kSystem.m_bBudgetExceeded = false;
-        }
+        if (m_kSystem.m_bBudgetExceeded || m_kSystem.m_bCounting.load(std::memory_order_relaxed))
+            m_kSystem.ResetHooks();
     }
 }
 
@@ -153,13 +150,17 @@ LuaScriptSystem::LuaScriptSystem(unsigned int uiInstructionBudget, std::size_t u
         Logger::LogError(Logger::SCRIPT_LOG_ID, 0, "LuaScriptSystem: the Lua state could not be made\n");
         return;
     }
+    // Without a watchdog every budget is counted from the first instruction.
+    m_pkWatchdog = new (std::nothrow) CallWatchdog(StartCounting, this);
+    m_bWatchdogClock = m_pkWatchdog && m_pkWatchdog->IsWatching();
     lua_atpanic(m_pkState, Panic);
-    lua_sethook(m_pkState, CountHook, LUA_MASKCOUNT, static_cast<int>(GetHookStep()));
+    SetRestingHook(m_pkState);
     lua_pushcfunction(m_pkState, OpenSandbox);
     if (lua_pcall(m_pkState, 0, 0, 0) != LUA_OK)
     {
         Logger::LogError(Logger::SCRIPT_LOG_ID, 0,
-                         "LuaScriptSystem: the Lua libraries could not be opened: %s\n", ErrorText(-1));
+                         "LuaScriptSystem: the Lua libraries could not be opened: %s\n",
+                         ErrorText(m_pkState, -1));
         lua_close(m_pkState);
         m_pkState = nullptr;
     }
@@ -174,6 +175,8 @@ LuaScriptSystem::~LuaScriptSystem()
     if (m_pkState)
         lua_close(m_pkState);
     m_pkState = nullptr;
+    delete m_pkWatchdog;
+    m_pkWatchdog = nullptr;
 }
 
 LuaScriptSystem* LuaScriptSystem::FromState(lua_State* pkState)
@@ -193,17 +196,65 @@ void LuaScriptSystem::Leave()
     UnlockScriptMap();
 }
 
+std::uint32_t LuaScriptSystem::CallingThreadId()
+{
+    // Asked once per thread: the watchdog needs it with every call.
+    thread_local std::uint32_t t_uiThreadId = CallWatchdog::CurrentThread();
+    return t_uiThreadId;
+}
+
 unsigned int LuaScriptSystem::GetHookStep() const
 {
     return m_uiInstructionBudget < MAX_HOOK_STEP ? m_uiInstructionBudget : MAX_HOOK_STEP;
+}
+
+bool LuaScriptSystem::CountsFromFirstInstruction() const
+{
+    return m_uiInstructionBudget < LATE_COUNT_BUDGET || !m_bWatchdogClock;
+}
+
+void LuaScriptSystem::SetCountHook(lua_State* pkThread, int iStep) const
+{
+    lua_sethook(pkThread, CountHook, LUA_MASKCOUNT, iStep);
+}
+
+void LuaScriptSystem::SetRestingHook(lua_State* pkThread) const
+{
+    if (CountsFromFirstInstruction())
+        SetCountHook(pkThread, static_cast<int>(GetHookStep()));
+    else
+        lua_sethook(pkThread, nullptr, 0, 0);
+}
+
+// A thread that takes over inside a call counts as the call's threads do.
+void LuaScriptSystem::JoinCount(lua_State* pkThread) const
+{
+    if (m_bBudgetExceeded)
+        SetCountHook(pkThread, 1);
+    else if (m_bCounting.load(std::memory_order_relaxed))
+        SetCountHook(pkThread, static_cast<int>(GetHookStep()));
+}
+
+// Between calls only: the watchdog's interruption touches hooks while a call runs.
+void LuaScriptSystem::ResetHooks()
+{
+    m_bBudgetExceeded = false;
+    m_bCounting.store(false, std::memory_order_relaxed);
+    if (!m_pkState)
+        return;
+    SetRestingHook(m_pkState);
+    for (LuaScript* pkScript = m_pkScripts; pkScript; pkScript = pkScript->m_pkNext)
+    {
+        if (pkScript->m_pkThread)
+            SetRestingHook(pkScript->m_pkThread);
+    }
 }
 
 void LuaScriptSystem::SetInstructionBudget(unsigned int uiBudget)
 {
     Session kSession(*this);
     m_uiInstructionBudget = uiBudget ? uiBudget : 1;
-    if (m_pkState)
-        lua_sethook(m_pkState, CountHook, LUA_MASKCOUNT, static_cast<int>(GetHookStep()));
+    ResetHooks();
 }
 
 void LuaScriptSystem::SetMemoryLimit(std::size_t uiLimit)
@@ -251,12 +302,56 @@ void LuaScriptSystem::CountHook(lua_State* pkState, lua_Debug*)
     pkSystem->m_uiInstructions += static_cast<unsigned int>(lua_gethookcount(pkState));
     if (pkSystem->m_uiInstructions <= pkSystem->m_uiInstructionBudget)
         return;
-    // From now on every instruction is an error, so that a script cannot catch the error and go on.
-    lua_sethook(pkState, CountHook, LUA_MASKCOUNT, 1);
-    lua_sethook(pkSystem->m_pkState, CountHook, LUA_MASKCOUNT, 1);
+    // From now on every instruction is an error, so that a script cannot catch the error and go on: on
+    // this thread and on the one the call runs on, when the error comes from a coroutine.
+    pkSystem->SetCountHook(pkState, 1);
+    lua_State* pkRunning = pkSystem->m_pkRunning.load(std::memory_order_relaxed);
+    if (pkRunning && pkRunning != pkState)
+        pkSystem->SetCountHook(pkRunning, 1);
     pkSystem->m_bBudgetExceeded = true;
     luaL_error(pkState, "instruction budget of %d exceeded",
                static_cast<int>(pkSystem->m_uiInstructionBudget));
+}
+
+void LuaScriptSystem::StartCounting(void* pvSystem)
+{
+    LuaScriptSystem* pkSystem = static_cast<LuaScriptSystem*>(pvSystem);
+    lua_State* pkRunning = pkSystem->m_pkRunning.load(std::memory_order_relaxed);
+    if (!pkRunning || pkSystem->CountsFromFirstInstruction() ||
+        pkSystem->m_bCounting.load(std::memory_order_relaxed))
+        return;
+    pkSystem->m_bCounting.store(true, std::memory_order_relaxed);
+    // Lua lets a hook be set from a signal handler: the running thread takes it at its next instruction.
+    pkSystem->SetCountHook(pkRunning, static_cast<int>(pkSystem->GetHookStep()));
+}
+
+// coroutine.create and coroutine.wrap: a new coroutine is counted from its first instruction, since the
+// watchdog's interruption only reaches the thread the call was started on.
+int LuaScriptSystem::CreateCoroutine(lua_State* pkState)
+{
+    lua_pushvalue(pkState, lua_upvalueindex(1));
+    lua_insert(pkState, 1);
+    lua_call(pkState, lua_gettop(pkState) - 1, 1);
+    LuaScriptSystem* pkSystem = FromState(pkState);
+    if (lua_State* pkCoroutine = lua_tothread(pkState, -1))
+        pkSystem->SetCountHook(pkCoroutine, static_cast<int>(pkSystem->GetHookStep()));
+    return 1;
+}
+
+int LuaScriptSystem::WrapCoroutine(lua_State* pkState)
+{
+    lua_pushvalue(pkState, lua_upvalueindex(1));
+    lua_insert(pkState, 1);
+    lua_call(pkState, lua_gettop(pkState) - 1, 1);
+    // The wrapping function keeps its coroutine as its first upvalue.
+    if (lua_getupvalue(pkState, -1, 1))
+    {
+        LuaScriptSystem* pkSystem = FromState(pkState);
+        if (lua_State* pkCoroutine = lua_tothread(pkState, -1))
+            pkSystem->SetCountHook(pkCoroutine, static_cast<int>(pkSystem->GetHookStep()));
+        lua_pop(pkState, 1);
+    }
+    return 1;
 }
 
 int LuaScriptSystem::Panic(lua_State* pkState)
@@ -273,6 +368,15 @@ int LuaScriptSystem::OpenSandbox(lua_State* pkState)
         luaL_requiref(pkState, kOpener.pcName, kOpener.pfnOpen, 1);
         lua_pop(pkState, 1);
     }
+    lua_getglobal(pkState, "coroutine");
+    const luaL_Reg COROUTINE_STARTS[] = {{"create", CreateCoroutine}, {"wrap", WrapCoroutine}};
+    for (const luaL_Reg& kStart : COROUTINE_STARTS)
+    {
+        lua_getfield(pkState, -1, kStart.name);
+        lua_pushcclosure(pkState, kStart.func, 1);
+        lua_setfield(pkState, -2, kStart.name);
+    }
+    lua_pop(pkState, 1);
     lua_newtable(pkState);
     lua_pushglobaltable(pkState);
     for (const char* pcName : BASE_FUNCTIONS)
@@ -362,21 +466,57 @@ int LuaScriptSystem::RunChunk(lua_State* pkState)
     return 0;
 }
 
-int LuaScriptSystem::ProtectedCall(int iArguments, int iResults)
+std::int64_t LuaScriptSystem::ReadClock() const
 {
+    if (m_bWatchdogClock)
+        return m_pkWatchdog->GetClock();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int LuaScriptSystem::RunScript(lua_State* pkThread, int iArguments, int iResults, Run eRun)
+{
+    // The watchdog's interruption reads m_pkRunning: it is set before the call is announced and cleared
+    // after it has ended, and a thread taken up inside a counted call is counted too.
+    lua_State* pkOuter = m_pkRunning.load(std::memory_order_relaxed);
+    m_pkRunning.store(pkThread, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const bool bOutermost = pkOuter == nullptr;
+    const bool bTimed = bOutermost && (eRun == Run::Call || eRun == Run::PreparedCall) && m_bExecutionTiming;
+    if (!bOutermost)
+        JoinCount(pkThread);
+    if (bOutermost && m_pkWatchdog)
+        m_pkWatchdog->BeginCall(CallingThreadId());
+    const std::int64_t iStart = bTimed ? ReadClock() : 0;
+
     const bool bWasActive = m_bLimitActive;
-    m_bLimitActive = true;
-    const int iStatus = lua_pcall(m_pkState, iArguments, iResults, 0);
+    m_bLimitActive = eRun == Run::Chunk || eRun == Run::PreparedCall;
+    const int iStatus = lua_pcall(pkThread, iArguments, iResults, 0);
     m_bLimitActive = bWasActive;
+
+    if (bTimed)
+    {
+        const std::int64_t iTime = ReadClock() - iStart;
+        if (iTime != 0)
+            ReportExecution(iTime);
+    }
+    if (bOutermost && m_pkWatchdog)
+        m_pkWatchdog->EndCall();
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    m_pkRunning.store(pkOuter, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!bOutermost)
+        JoinCount(pkOuter);
     return iStatus;
 }
 
-const char* LuaScriptSystem::ErrorText(int iIndex) const
+const char* LuaScriptSystem::ErrorText(lua_State* pkState, int iIndex)
 {
-    switch (lua_type(m_pkState, iIndex))
+    switch (lua_type(pkState, iIndex))
     {
     case LUA_TSTRING:
-        return lua_tostring(m_pkState, iIndex);
+        return lua_tostring(pkState, iIndex);
     case LUA_TNIL:
         return "error object is nil";
     default:
@@ -400,10 +540,10 @@ bool LuaScriptSystem::LoadSource(LuaScript* pkScript, const char* pcSource, std:
     const int iTop = lua_gettop(m_pkState);
     lua_pushcfunction(m_pkState, RunChunk);
     lua_pushlightuserdata(m_pkState, &kRequest);
-    const int iStatus = ProtectedCall(1, 0);
+    const int iStatus = RunScript(m_pkState, 1, 0, Run::Chunk);
     if (iStatus != LUA_OK)
         Logger::LogError(Logger::SCRIPT_LOG_ID, 0, "LuaScript %s: %s\n", pkScript->GetName().GetString(),
-                         ErrorText(-1));
+                         ErrorText(m_pkState, -1));
     lua_settop(m_pkState, iTop);
     iEnvironment = kRequest.iEnvironment;
     return iStatus == LUA_OK;
