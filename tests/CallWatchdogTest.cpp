@@ -1,0 +1,106 @@
+#include <CallWatchdog.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace korvo;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+struct AlarmRecord
+{
+    std::atomic<int> iAlarms{0};
+    // The thread the alarm found running: the calling one on POSIX, the watchdog's own on Windows, where
+    // the calling thread stands suspended meanwhile.
+    std::atomic<bool> bCallRunning{false};
+};
+
+void RecordAlarm(void* pvRecord)
+{
+    AlarmRecord* pkRecord = static_cast<AlarmRecord*>(pvRecord);
+    if (pkRecord->bCallRunning.load(std::memory_order_relaxed))
+        pkRecord->iAlarms.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Sleeps in small steps: a thread inside a system call takes an interruption under every tool.
+void RunFor(std::chrono::milliseconds kTime)
+{
+    const Clock::time_point kEnd = Clock::now() + kTime;
+    while (Clock::now() < kEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+class CallWatchdogTest : public ::testing::Test
+{
+protected:
+    void BeginCall()
+    {
+        m_kRecord.bCallRunning = true;
+        m_kWatchdog.BeginCall(CallWatchdog::CurrentThread());
+    }
+    void EndCall()
+    {
+        m_kWatchdog.EndCall();
+        m_kRecord.bCallRunning = false;
+    }
+
+    AlarmRecord m_kRecord;
+    CallWatchdog m_kWatchdog{RecordAlarm, &m_kRecord};
+};
+
+TEST_F(CallWatchdogTest, ALongCallIsInterruptedOnce)
+{
+    ASSERT_TRUE(m_kWatchdog.IsWatching());
+    BeginCall();
+    const Clock::time_point kGiveUp = Clock::now() + std::chrono::seconds(10);
+    while (m_kRecord.iAlarms.load() == 0 && Clock::now() < kGiveUp)
+        RunFor(std::chrono::milliseconds(1));
+    // Running on for many more periods raises no second alarm for the same call.
+    RunFor(std::chrono::milliseconds(20 * m_kWatchdog.GetPeriod()));
+    EndCall();
+    EXPECT_EQ(m_kRecord.iAlarms.load(), 1);
+    EXPECT_EQ(m_kWatchdog.GetAlarmCount(), 1u);
+
+    // The next long call gets its own.
+    BeginCall();
+    const Clock::time_point kGiveUpAgain = Clock::now() + std::chrono::seconds(10);
+    while (m_kRecord.iAlarms.load() == 1 && Clock::now() < kGiveUpAgain)
+        RunFor(std::chrono::milliseconds(1));
+    EndCall();
+    EXPECT_EQ(m_kRecord.iAlarms.load(), 2);
+}
+
+TEST_F(CallWatchdogTest, ShortCallsRaiseNoAlarmAndTheClockTimesThem)
+{
+    ASSERT_TRUE(m_kWatchdog.IsWatching());
+    const std::int64_t iStart = m_kWatchdog.GetClock();
+    std::int64_t iTimed = 0;
+    const Clock::time_point kEnd = Clock::now() + std::chrono::milliseconds(100);
+    while (Clock::now() < kEnd)
+    {
+        BeginCall();
+        const std::int64_t iCallStart = m_kWatchdog.GetClock();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        iTimed += m_kWatchdog.GetClock() - iCallStart;
+        EndCall();
+    }
+    EXPECT_EQ(m_kRecord.iAlarms.load(), 0);
+    EXPECT_EQ(m_kWatchdog.GetAlarmCount(), 0u);
+    // The clock went on while the calls ran, and the calls took a good share of it.
+    EXPECT_GT(m_kWatchdog.GetClock(), iStart);
+    EXPECT_GT(iTimed, 0);
+}
+
+TEST(CallWatchdog, StopsWithoutACallEverMade)
+{
+    AlarmRecord kRecord;
+    CallWatchdog kWatchdog(RecordAlarm, &kRecord, 1);
+    EXPECT_TRUE(kWatchdog.IsWatching());
+    EXPECT_EQ(kWatchdog.GetPeriod(), 1u);
+}
+} // namespace
