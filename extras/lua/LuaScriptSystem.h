@@ -104,8 +104,6 @@ private:
     static int KorvoLog(lua_State* pkState);
     static int Print(lua_State* pkState);
 
-    void Enter();
-    void Leave();
     unsigned int GetHookStep() const;
     // The hook a thread has between calls: counting, or none when the watchdog starts the count.
     void SetRestingHook(lua_State* pkThread) const;

@@ -167,7 +167,11 @@ int LuaScript::PrepareDirectCall(const char* pcFunction, const char* pcFormat)
             return 0;
     }
     // A call from inside a call of this script (through the host) finds the thread's stack in use.
-    if (m_bThreadBusy || !PrepareThread())
+    if (m_bThreadBusy)
+        return 0;
+    const bool bThreadReady = m_pkThread && !m_bThreadEnvironmentStale &&
+                              lua_gettop(m_pkThread) == FIRST_NAME_SLOT + CACHED_NAMES - 1;
+    if (!bThreadReady && !PrepareThread())
         return 0;
     const int iSlot = FindCachedName(pcFunction);
     return iSlot ? iSlot : CacheName(pcFunction);

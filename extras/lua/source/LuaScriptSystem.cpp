@@ -119,26 +119,6 @@ struct LuaScriptSystem::ChunkRequest
     int iEnvironment;
 };
 
-LuaScriptSystem::Session::Session(LuaScriptSystem& kSystem) : m_kSystem(kSystem)
-{
-    m_kSystem.Enter();
-    m_bLimitWasActive = m_kSystem.m_bLimitActive;
-    m_kSystem.m_bLimitActive = false;
-    if (m_kSystem.m_uiDepth++ == 0)
-    {
-        m_kSystem.m_uiInstructions = 0;
-        if (m_kSystem.m_bBudgetExceeded || m_kSystem.m_bCounting.load(std::memory_order_relaxed))
-            m_kSystem.ResetHooks();
-    }
-}
-
-LuaScriptSystem::Session::~Session()
-{
-    m_kSystem.m_bLimitActive = m_bLimitWasActive;
-    --m_kSystem.m_uiDepth;
-    m_kSystem.Leave();
-}
-
 LuaScriptSystem::LuaScriptSystem(unsigned int uiInstructionBudget, std::size_t uiMemoryLimit)
     : IScriptSystem(true), m_iSandbox(LUA_NOREF),
       m_uiInstructionBudget(uiInstructionBudget ? uiInstructionBudget : 1), m_uiMemoryLimit(uiMemoryLimit)
@@ -186,15 +166,6 @@ LuaScriptSystem* LuaScriptSystem::FromState(lua_State* pkState)
     return static_cast<LuaScriptSystem*>(pvSystem);
 }
 
-void LuaScriptSystem::Enter()
-{
-    LockScriptMap();
-}
-
-void LuaScriptSystem::Leave()
-{
-    UnlockScriptMap();
-}
 
 std::uint32_t LuaScriptSystem::CallingThreadId()
 {
@@ -265,9 +236,10 @@ void LuaScriptSystem::SetMemoryLimit(std::size_t uiLimit)
 
 std::size_t LuaScriptSystem::GetMemoryInUse() const
 {
-    const_cast<LuaScriptSystem*>(this)->Enter();
+    LuaScriptSystem* pkSystem = const_cast<LuaScriptSystem*>(this);
+    pkSystem->LockScriptMap();
     const std::size_t uiInUse = m_uiMemoryInUse;
-    const_cast<LuaScriptSystem*>(this)->Leave();
+    pkSystem->UnlockScriptMap();
     return uiInUse;
 }
 

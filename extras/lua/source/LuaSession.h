@@ -10,8 +10,25 @@ namespace korvo
 class LuaScriptSystem::Session
 {
 public:
-    explicit Session(LuaScriptSystem& kSystem);
-    ~Session();
+    // Inline: every call takes one.
+    explicit Session(LuaScriptSystem& kSystem) : m_kSystem(kSystem)
+    {
+        m_kSystem.LockScriptMap();
+        m_bLimitWasActive = m_kSystem.m_bLimitActive;
+        m_kSystem.m_bLimitActive = false;
+        if (m_kSystem.m_uiDepth++ == 0)
+        {
+            m_kSystem.m_uiInstructions = 0;
+            if (m_kSystem.m_bBudgetExceeded || m_kSystem.m_bCounting.load(std::memory_order_relaxed))
+                m_kSystem.ResetHooks();
+        }
+    }
+    ~Session()
+    {
+        m_kSystem.m_bLimitActive = m_bLimitWasActive;
+        --m_kSystem.m_uiDepth;
+        m_kSystem.UnlockScriptMap();
+    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
