@@ -1,5 +1,7 @@
 // CallFunction of a Lua function with "i" through the Lua script system, next to a bare lua_getglobal +
-// lua_pcall of the same function in a plain Lua state.
+// lua_pcall of the same function in a plain Lua state. The system's rows: as made (calls timed, the default
+// budget counted once the watchdog steps in), untimed, and with a budget small enough to be counted from
+// every call's first instruction (a count hook all the time, as the bare row with the hook).
 
 #include "IScriptSystem.h"
 #include "LuaScriptSystem.h"
@@ -18,14 +20,15 @@ namespace
 {
 const char SOURCE[] = "counter = 0\nfunction OnTimer(i) counter = counter + i end\n";
 
-void CallThroughTheSystem(benchmark::State& kState, bool bTiming)
+void CallThroughTheSystem(benchmark::State& kState, bool bTiming,
+                          unsigned int uiBudget = LuaScriptSystem::DEFAULT_INSTRUCTION_BUDGET)
 {
     const std::filesystem::path kFolder = std::filesystem::temp_directory_path() / "zivuri-lua-bench";
     std::filesystem::create_directories(kFolder);
     std::ofstream(kFolder / "timer.lua") << SOURCE;
     IScriptSystem::SetScriptDirectory(kFolder.string().c_str());
     {
-        LuaScriptSystem kSystem;
+        LuaScriptSystem kSystem(uiBudget);
         kSystem.SetExecutionTiming(bTiming);
         NiPointer<IScript> spScript = IScriptSystem::LoadScript("timer");
         if (!spScript)
@@ -47,6 +50,11 @@ void BM_CallFunction_LuaScript(benchmark::State& kState)
 void BM_CallFunction_LuaScriptUntimed(benchmark::State& kState)
 {
     CallThroughTheSystem(kState, false);
+}
+
+void BM_CallFunction_LuaScriptCountedFromFirstInstruction(benchmark::State& kState)
+{
+    CallThroughTheSystem(kState, true, LuaScriptSystem::LATE_COUNT_BUDGET - 1);
 }
 
 void CountHook(lua_State*, lua_Debug*) {}
@@ -86,6 +94,7 @@ void BM_CallFunction_BareLuaWithCountHook(benchmark::State& kState)
 
 BENCHMARK(BM_CallFunction_LuaScript);
 BENCHMARK(BM_CallFunction_LuaScriptUntimed);
+BENCHMARK(BM_CallFunction_LuaScriptCountedFromFirstInstruction);
 BENCHMARK(BM_CallFunction_BareLua);
 BENCHMARK(BM_CallFunction_BareLuaWithCountHook);
 

@@ -1,3 +1,5 @@
+#include "support/AllocationSweep.h"
+
 #include <CallWatchdog.h>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <thread>
 
 using namespace korvo;
+using namespace korvo::test;
 
 namespace
 {
@@ -95,6 +98,18 @@ TEST_F(CallWatchdogTest, ShortCallsRaiseNoAlarmAndTheClockTimesThem)
     EXPECT_GT(m_kWatchdog.GetClock(), iStart);
     EXPECT_GT(iTimed, 0);
 }
+
+void NoAlarm(void*) {}
+
+// Without memory for its thread the watchdog leaves calls unwatched, and says so.
+const SweepTable s_kWatchdogSweep{SweepCall("CallWatchdog made, called, stopped",
+                                            [](const SweepContext&)
+                                            {
+                                                CallWatchdog kWatchdog(NoAlarm, nullptr);
+                                                kWatchdog.BeginCall(CallWatchdog::CurrentThread());
+                                                kWatchdog.EndCall();
+                                                return kWatchdog.IsWatching();
+                                            })};
 
 TEST(CallWatchdog, StopsWithoutACallEverMade)
 {
