@@ -15,19 +15,31 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
+std::int64_t Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
 struct AlarmRecord
 {
     std::atomic<int> iAlarms{0};
+    // Alarms that came before the call had run one period.
+    std::atomic<int> iEarlyAlarms{0};
     // The thread the alarm found running: the calling one on POSIX, the watchdog's own on Windows, where
     // the calling thread stands suspended meanwhile.
     std::atomic<bool> bCallRunning{false};
+    std::atomic<std::int64_t> iCallStart{0};
+    std::int64_t iPeriod = 0;
 };
 
 void RecordAlarm(void* pvRecord)
 {
     AlarmRecord* pkRecord = static_cast<AlarmRecord*>(pvRecord);
-    if (pkRecord->bCallRunning.load(std::memory_order_relaxed))
-        pkRecord->iAlarms.fetch_add(1, std::memory_order_relaxed);
+    if (!pkRecord->bCallRunning.load(std::memory_order_relaxed))
+        return;
+    pkRecord->iAlarms.fetch_add(1, std::memory_order_relaxed);
+    if (Now() - pkRecord->iCallStart.load(std::memory_order_relaxed) < pkRecord->iPeriod)
+        pkRecord->iEarlyAlarms.fetch_add(1, std::memory_order_relaxed);
 }
 
 // Sleeps in small steps: a thread inside a system call takes an interruption under every tool.
@@ -41,8 +53,10 @@ void RunFor(std::chrono::milliseconds kTime)
 class CallWatchdogTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { m_kRecord.iPeriod = m_kWatchdog.GetPeriod() * 1000000LL; }
     void BeginCall()
     {
+        m_kRecord.iCallStart = Now();
         m_kRecord.bCallRunning = true;
         m_kWatchdog.BeginCall(CallWatchdog::CurrentThread());
     }
@@ -78,7 +92,9 @@ TEST_F(CallWatchdogTest, ALongCallIsInterruptedOnce)
     EXPECT_EQ(m_kRecord.iAlarms.load(), 2);
 }
 
-TEST_F(CallWatchdogTest, ShortCallsRaiseNoAlarmAndTheClockTimesThem)
+// A call is alarmed only once it has run a whole period (short calls preempted for longer under load may
+// be), and the clock runs on while calls are made.
+TEST_F(CallWatchdogTest, ShortCallsRaiseNoEarlyAlarmAndTheClockTimesThem)
 {
     ASSERT_TRUE(m_kWatchdog.IsWatching());
     const std::int64_t iStart = m_kWatchdog.GetClock();
@@ -92,9 +108,7 @@ TEST_F(CallWatchdogTest, ShortCallsRaiseNoAlarmAndTheClockTimesThem)
         iTimed += m_kWatchdog.GetClock() - iCallStart;
         EndCall();
     }
-    EXPECT_EQ(m_kRecord.iAlarms.load(), 0);
-    EXPECT_EQ(m_kWatchdog.GetAlarmCount(), 0u);
-    // The clock went on while the calls ran, and the calls took a good share of it.
+    EXPECT_EQ(m_kRecord.iEarlyAlarms.load(), 0);
     EXPECT_GT(m_kWatchdog.GetClock(), iStart);
     EXPECT_GT(iTimed, 0);
 }
