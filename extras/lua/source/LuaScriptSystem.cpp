@@ -166,7 +166,6 @@ LuaScriptSystem* LuaScriptSystem::FromState(lua_State* pkState)
     return static_cast<LuaScriptSystem*>(pvSystem);
 }
 
-
 std::uint32_t LuaScriptSystem::CallingThreadId()
 {
     // Asked once per thread: the watchdog needs it with every call.
