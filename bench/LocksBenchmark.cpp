@@ -44,7 +44,7 @@ private:
 // The work done while holding the lock in the two-thread rows.
 unsigned long g_ulShared = 0;
 
-void Uncontended_CriticalSection(benchmark::State& kState)
+void BM_EnterLeave_CriticalSection(benchmark::State& kState)
 {
     korvo::CriticalSection kSection;
     for (auto _ : kState)
@@ -54,9 +54,9 @@ void Uncontended_CriticalSection(benchmark::State& kState)
         kSection.Leave();
     }
 }
-BENCHMARK(Uncontended_CriticalSection);
+BENCHMARK(BM_EnterLeave_CriticalSection);
 
-void Uncontended_StdMutex(benchmark::State& kState)
+void BM_EnterLeave_StdMutex(benchmark::State& kState)
 {
     std::mutex kMutex;
     for (auto _ : kState)
@@ -66,10 +66,10 @@ void Uncontended_StdMutex(benchmark::State& kState)
         kMutex.unlock();
     }
 }
-BENCHMARK(Uncontended_StdMutex);
+BENCHMARK(BM_EnterLeave_StdMutex);
 
 // Entering a section the thread already holds.
-void Reentered_CriticalSection(benchmark::State& kState)
+void BM_EnterAgain_CriticalSection(benchmark::State& kState)
 {
     korvo::CriticalSection kSection;
     kSection.Enter();
@@ -81,9 +81,9 @@ void Reentered_CriticalSection(benchmark::State& kState)
     }
     kSection.Leave();
 }
-BENCHMARK(Reentered_CriticalSection);
+BENCHMARK(BM_EnterAgain_CriticalSection);
 
-void Reentered_StdRecursiveMutex(benchmark::State& kState)
+void BM_EnterAgain_StdRecursiveMutex(benchmark::State& kState)
 {
     std::recursive_mutex kMutex;
     kMutex.lock();
@@ -95,12 +95,12 @@ void Reentered_StdRecursiveMutex(benchmark::State& kState)
     }
     kMutex.unlock();
 }
-BENCHMARK(Reentered_StdRecursiveMutex);
+BENCHMARK(BM_EnterAgain_StdRecursiveMutex);
 
 korvo::CriticalSection* g_pkContendedSection = nullptr;
 std::mutex g_kContendedMutex;
 
-void Contended_CriticalSection(benchmark::State& kState)
+void BM_Contended_CriticalSection(benchmark::State& kState)
 {
     for (auto _ : kState)
     {
@@ -109,9 +109,9 @@ void Contended_CriticalSection(benchmark::State& kState)
         g_pkContendedSection->Leave();
     }
 }
-BENCHMARK(Contended_CriticalSection)->Threads(2)->UseRealTime();
+BENCHMARK(BM_Contended_CriticalSection)->Threads(2)->UseRealTime();
 
-void Contended_StdMutex(benchmark::State& kState)
+void BM_Contended_StdMutex(benchmark::State& kState)
 {
     for (auto _ : kState)
     {
@@ -119,7 +119,7 @@ void Contended_StdMutex(benchmark::State& kState)
         ++g_ulShared;
     }
 }
-BENCHMARK(Contended_StdMutex)->Threads(2)->UseRealTime();
+BENCHMARK(BM_Contended_StdMutex)->Threads(2)->UseRealTime();
 } // namespace
 
 int main(int iArgCount, char** apcArgs)
