@@ -75,6 +75,7 @@ inline void SectionRecordLeave(SectionRecord& kRecord)
 {
     if (!SectionRecordIsOwner(kRecord, CurrentThreadId()) || --kRecord.m_uiDepth != 0)
         return;
+    // Sequentially consistent, for the wake that may follow (Sync.cpp); on x86 any exchange is.
     if (kRecord.m_uiOwner.exchange(0, std::memory_order_seq_cst) & SECTION_SLEEPERS)
         SectionRecordWakeOne(kRecord);
 }

@@ -34,11 +34,13 @@ bool SpinAndEnter(SectionRecord& kRecord, std::uint32_t uiCaller)
 }
 } // namespace
 
-// A waiter sleeps only while the owner word holds an owner with SECTION_SLEEPERS set, and the leaving of
-// that owner clears the word with one exchange that returns the mark: that owner wakes one sleeper, and
-// SectionLockWait does not lose a wake that follows the change of the word. Every leaving clears the mark,
-// so a woken waiter that finds the section taken again sets it anew before it sleeps; one that takes the
-// section keeps the mark, as others may still sleep, and wakes the next as it leaves.
+// A waiter sleeps only while the owner word holds an owner with SECTION_SLEEPERS set, and that owner's
+// leaving clears the word with one exchange that returns the mark, so it wakes one sleeper. The mark comes
+// before the exchange in the word's order, so no leaving misses it; the exchange comes before the wake and
+// SectionLockWait's look at the word before its sleep, all sequentially consistent, so the waiter either
+// sees the word changed or is asleep when the wake comes. Every leaving clears the mark: a woken waiter
+// that finds the section taken again sets it anew before it sleeps, and one that takes the section keeps
+// it, as others may still sleep, and wakes the next as it leaves. One wake per leaving: no herd.
 void SectionRecordWaitAndEnter(SectionRecord& kRecord, std::uint32_t uiCaller)
 {
     if (SpinAndEnter(kRecord, uiCaller))
