@@ -7,9 +7,9 @@
 #include <cstdint>
 
 // The record behind a critical section and its uncontended paths, inline so that the library's own
-// callers reach them without a call: taking a free section is one compare-and-swap of the owner word,
-// entering again one look at it, leaving one exchange. Only a thread that finds the section taken goes
-// out of line, to spin briefly and then sleep in the platform's SectionLock.
+// callers reach them without a call: taking a free section is one compare-and-swap of the owner word, and
+// so is the last leave. Only a thread that finds the section taken goes out of line, to sleep in the
+// platform's SectionLock.
 namespace korvo::platform
 {
 struct SectionLock;
@@ -23,8 +23,9 @@ struct SectionRecord
     // The owner's thread id, with SECTION_SLEEPERS; 0 while free. Only the owner writes its own id here,
     // so a thread that reads its own id owns the section.
     std::atomic<std::uint32_t> m_uiOwner{0};
-    // Entries not yet left; only the owner touches it.
-    std::uint32_t m_uiDepth = 0;
+    // Entries not yet left; only the owner changes it, and it stays 1 once the section is left. Others
+    // may read it (SectionRecordLeave), hence atomic, but nothing is ordered by it.
+    std::atomic<std::uint32_t> m_uiDepth{0};
     SectionLock* m_pkLock = nullptr;
 };
 
@@ -37,46 +38,76 @@ inline bool SectionRecordIsOwner(const SectionRecord& kRecord, std::uint32_t uiC
     return (kRecord.m_uiOwner.load(std::memory_order_relaxed) & ~SECTION_SLEEPERS) == uiCaller;
 }
 
-// The owner enters again by a look at the word, without a locked instruction.
-inline bool SectionRecordEnterAgain(SectionRecord& kRecord, std::uint32_t uiCaller)
+inline void SectionRecordSetDepth(SectionRecord& kRecord, std::uint32_t uiDepth)
 {
-    if (!SectionRecordIsOwner(kRecord, uiCaller))
+    kRecord.m_uiDepth.store(uiDepth, std::memory_order_relaxed);
+}
+
+inline std::uint32_t SectionRecordDepth(const SectionRecord& kRecord)
+{
+    return kRecord.m_uiDepth.load(std::memory_order_relaxed);
+}
+
+// Takes a free section with one compare-and-swap; uiOwnerWord is the caller's id, with the mark when
+// other threads may sleep. On failure uiSeen holds the owner word found.
+inline bool SectionRecordTakeFree(SectionRecord& kRecord, std::uint32_t uiOwnerWord, std::uint32_t& uiSeen)
+{
+    uiSeen = 0;
+    if (!kRecord.m_uiOwner.compare_exchange_strong(uiSeen, uiOwnerWord, std::memory_order_acquire,
+                                                   std::memory_order_relaxed))
         return false;
-    ++kRecord.m_uiDepth;
+    SectionRecordSetDepth(kRecord, 1);
     return true;
 }
 
-inline bool SectionRecordTakeFree(SectionRecord& kRecord, std::uint32_t uiOwnerWord)
+// A free section is taken at once; the owner finds its own id in the word the failed swap returns and
+// enters again without another look. False when another thread holds the section.
+inline bool SectionRecordTryEnterAs(SectionRecord& kRecord, std::uint32_t uiCaller)
 {
-    std::uint32_t uiFree = 0;
-    if (!kRecord.m_uiOwner.compare_exchange_strong(uiFree, uiOwnerWord, std::memory_order_acquire,
-                                                   std::memory_order_relaxed))
+    std::uint32_t uiSeen = 0;
+    if (SectionRecordTakeFree(kRecord, uiCaller, uiSeen))
+        return true;
+    if ((uiSeen & ~SECTION_SLEEPERS) != uiCaller)
         return false;
-    kRecord.m_uiDepth = 1;
+    SectionRecordSetDepth(kRecord, SectionRecordDepth(kRecord) + 1);
     return true;
 }
 
 // Enters a free section or one the caller owns; false when another thread holds it.
 inline bool SectionRecordTryEnter(SectionRecord& kRecord)
 {
-    const std::uint32_t uiCaller = CurrentThreadId();
-    return SectionRecordEnterAgain(kRecord, uiCaller) || SectionRecordTakeFree(kRecord, uiCaller);
+    return SectionRecordTryEnterAs(kRecord, CurrentThreadId());
 }
 
 inline void SectionRecordEnter(SectionRecord& kRecord)
 {
     const std::uint32_t uiCaller = CurrentThreadId();
-    if (!SectionRecordEnterAgain(kRecord, uiCaller) && !SectionRecordTakeFree(kRecord, uiCaller))
+    if (!SectionRecordTryEnterAs(kRecord, uiCaller))
         SectionRecordWaitAndEnter(kRecord, uiCaller);
 }
 
-// Does nothing when the caller does not own the section.
+// Does nothing when the caller does not own the section. The last leave is one compare-and-swap from the
+// caller's id to 0, which also checks the ownership; a depth of 1 read by another thread only makes its
+// swap fail. The swap and the exchange are sequentially consistent, for the wake that may follow (Sync.cpp).
 inline void SectionRecordLeave(SectionRecord& kRecord)
 {
-    if (!SectionRecordIsOwner(kRecord, CurrentThreadId()) || --kRecord.m_uiDepth != 0)
+    const std::uint32_t uiCaller = CurrentThreadId();
+    const std::uint32_t uiDepth = SectionRecordDepth(kRecord);
+    if (uiDepth == 1)
+    {
+        std::uint32_t uiSeen = uiCaller;
+        if (kRecord.m_uiOwner.compare_exchange_strong(uiSeen, 0, std::memory_order_seq_cst,
+                                                      std::memory_order_relaxed))
+            return;
+        // Waiters change the word only while it lacks the mark, so it still holds the caller's id with it.
+        if (uiSeen == (uiCaller | SECTION_SLEEPERS))
+        {
+            kRecord.m_uiOwner.exchange(0, std::memory_order_seq_cst);
+            SectionRecordWakeOne(kRecord);
+        }
         return;
-    // Sequentially consistent, for the wake that may follow (Sync.cpp); on x86 any exchange is.
-    if (kRecord.m_uiOwner.exchange(0, std::memory_order_seq_cst) & SECTION_SLEEPERS)
-        SectionRecordWakeOne(kRecord);
+    }
+    if (SectionRecordIsOwner(kRecord, uiCaller))
+        SectionRecordSetDepth(kRecord, uiDepth - 1);
 }
 } // namespace korvo::platform

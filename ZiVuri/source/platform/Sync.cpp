@@ -8,49 +8,27 @@
 
 namespace korvo::platform
 {
-namespace
-{
-// Looks at the owner word this often before sleeping: a section is mostly held for a few instructions,
-// far less than a sleep and a wake cost.
-constexpr int SPIN_LOOKS = 100;
-
-void CpuRelax()
-{
-#if defined(__i386__) || defined(__x86_64__)
-    __builtin_ia32_pause();
-#endif
-}
-
-bool SpinAndEnter(SectionRecord& kRecord, std::uint32_t uiCaller)
-{
-    for (int i = 0; i < SPIN_LOOKS; ++i)
-    {
-        CpuRelax();
-        if (kRecord.m_uiOwner.load(std::memory_order_relaxed) == 0 &&
-            SectionRecordTakeFree(kRecord, uiCaller))
-            return true;
-    }
-    return false;
-}
-} // namespace
-
 // A waiter sleeps only while the owner word holds an owner with SECTION_SLEEPERS set, and that owner's
-// leaving clears the word with one exchange that returns the mark, so it wakes one sleeper. The mark comes
-// before the exchange in the word's order, so no leaving misses it; the exchange comes before the wake and
-// SectionLockWait's look at the word before its sleep, all sequentially consistent, so the waiter either
-// sees the word changed or is asleep when the wake comes. Every leaving clears the mark: a woken waiter
-// that finds the section taken again sets it anew before it sleeps, and one that takes the section keeps
-// it, as others may still sleep, and wakes the next as it leaves. One wake per leaving: no herd.
+// last leave finds the mark (its swap from its bare id fails on it), clears the word and wakes one
+// sleeper. The mark comes before that leave in the word's order, so the leave never misses it; the
+// clearing comes before the wake and SectionLockWait's look at the word before its sleep, all sequentially
+// consistent, so the waiter either sees the word changed or is asleep when the wake comes. Every leave
+// clears the mark: a woken waiter that finds the section taken again sets it anew before it sleeps, and
+// one that takes the section sets it, as others may still sleep, and wakes the next as it leaves. One
+// wake per leave: no herd.
+// No spinning first: a waiter that spins takes the section as soon as it is free, and threads that take
+// it often then hand it to each other every time, moving its memory between cores each time, many times
+// slower than letting the owner go on while the waiter sleeps.
 void SectionRecordWaitAndEnter(SectionRecord& kRecord, std::uint32_t uiCaller)
 {
-    if (SpinAndEnter(kRecord, uiCaller))
-        return;
+    // Once it has slept, a waiter may be the one woken for others still asleep: it keeps the mark.
+    std::uint32_t uiMark = 0;
     for (;;)
     {
         std::uint32_t uiWord = kRecord.m_uiOwner.load(std::memory_order_relaxed);
         if (uiWord == 0)
         {
-            if (SectionRecordTakeFree(kRecord, uiCaller | SECTION_SLEEPERS))
+            if (SectionRecordTakeFree(kRecord, uiCaller | uiMark, uiWord))
                 return;
             continue;
         }
@@ -59,6 +37,7 @@ void SectionRecordWaitAndEnter(SectionRecord& kRecord, std::uint32_t uiCaller)
                                                        std::memory_order_seq_cst, std::memory_order_relaxed))
             continue;
         SectionLockWait(kRecord.m_pkLock, kRecord.m_uiOwner, uiWord | SECTION_SLEEPERS);
+        uiMark = SECTION_SLEEPERS;
     }
 }
 
@@ -102,7 +81,7 @@ void SectionDelete(SectionHandle hSection)
         return;
     if (SectionRecordIsOwner(*hSection, CurrentThreadId()))
     {
-        hSection->m_uiDepth = 1;
+        SectionRecordSetDepth(*hSection, 1);
         SectionRecordLeave(*hSection);
     }
     SectionLockDestroy(hSection->m_pkLock, hSection->m_uiOwner.load(std::memory_order_acquire) != 0);
