@@ -19,7 +19,7 @@ public:
     // Inline: every call takes one.
     explicit Session(LuaScriptSystem& kSystem) : m_kSystem(kSystem)
     {
-        m_kSystem.LockScriptMap();
+        m_kSystem.m_MapLock.Enter();
         m_bLimitWasActive = m_kSystem.m_bLimitActive;
         m_kSystem.m_bLimitActive = false;
         if (m_kSystem.m_uiDepth++ == 0)
@@ -33,7 +33,7 @@ public:
     {
         m_kSystem.m_bLimitActive = m_bLimitWasActive;
         --m_kSystem.m_uiDepth;
-        m_kSystem.UnlockScriptMap();
+        m_kSystem.m_MapLock.Leave();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
