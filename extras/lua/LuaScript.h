@@ -48,6 +48,8 @@ private:
     // A call that needs nothing allocated: the function's name cached, numbers only, the script's thread
     // idle. The stack slot of the cached name, 0 when the call must take the protected way.
     int PrepareDirectCall(const char* pcFunction, const char* pcFormat);
+    bool IsThreadReady() const;
+    int PushDirectArguments(const char* pcFormat, va_list kArguments);
     bool DirectCall(int iNameSlot, const char* pcFunction, const char* pcFormat, va_list kArguments);
     bool ProtectedCall(const char* pcFunction, const char* pcFormat, va_list kArguments);
     // The protected half of ProtectedCall.

@@ -136,6 +136,12 @@ bool LuaScript::CallFunctionV(const char* pcFunction, const char* pcFormat, va_l
     LuaScriptSystem::Session kSession(*m_pkSystem);
     if (m_iEnvironment == LUA_NOREF && !Load())
         return false;
+    // The way of a call made again and again: the thread ready and the name cached since the last call.
+    if (IsThreadReady())
+    {
+        if (const int iNameSlot = FindCachedName(pcFunction))
+            return DirectCall(iNameSlot, pcFunction, pcFormat, kArguments);
+    }
     if (const int iNameSlot = PrepareDirectCall(pcFunction, pcFormat))
         return DirectCall(iNameSlot, pcFunction, pcFormat, kArguments);
     return ProtectedCall(pcFunction, pcFormat, kArguments);
@@ -158,20 +164,22 @@ void LuaScript::LogCalling(const char* pcFunction) const
 // The direct way: a call made again and again (an update every frame) looks its function up on the
 // script's own thread, by a name interned before, and pushes plain numbers; none of that can fail, so no
 // protected step is needed before the call itself. Anything else takes the protected way.
+// A call from inside a call of this script (through the host) finds the thread's stack in use.
+bool LuaScript::IsThreadReady() const
+{
+    return !m_bThreadBusy && m_pkThread && !m_bThreadEnvironmentStale &&
+           lua_gettop(m_pkThread) == FIRST_NAME_SLOT + CACHED_NAMES - 1;
+}
+
 int LuaScript::PrepareDirectCall(const char* pcFunction, const char* pcFormat)
 {
-    int iArguments = 0;
-    for (const char* pc = pcFormat ? pcFormat : ""; *pc; ++pc, ++iArguments)
+    // A text argument would need memory: such calls take the protected way from the start.
+    for (const char* pc = pcFormat ? pcFormat : ""; *pc; ++pc)
     {
-        if ((*pc != 'i' && *pc != 'f' && *pc != 'b') || iArguments == DIRECT_ARGUMENTS)
+        if (*pc == 's')
             return 0;
     }
-    // A call from inside a call of this script (through the host) finds the thread's stack in use.
-    if (m_bThreadBusy)
-        return 0;
-    const bool bThreadReady = m_pkThread && !m_bThreadEnvironmentStale &&
-                              lua_gettop(m_pkThread) == FIRST_NAME_SLOT + CACHED_NAMES - 1;
-    if (!bThreadReady && !PrepareThread())
+    if (m_bThreadBusy || !PrepareThread())
         return 0;
     const int iSlot = FindCachedName(pcFunction);
     return iSlot ? iSlot : CacheName(pcFunction);
@@ -180,22 +188,20 @@ int LuaScript::PrepareDirectCall(const char* pcFunction, const char* pcFormat)
 bool LuaScript::DirectCall(int iNameSlot, const char* pcFunction, const char* pcFormat, va_list kArguments)
 {
     lua_State* pkThread = m_pkThread;
+    const int iBase = FIRST_NAME_SLOT + CACHED_NAMES - 1;
     lua_pushvalue(pkThread, iNameSlot);
     // The environment's only metatable field leads to the library table, so no script code runs here.
     if (lua_gettable(pkThread, ENVIRONMENT_SLOT) != LUA_TFUNCTION)
     {
-        lua_settop(pkThread, FIRST_NAME_SLOT + CACHED_NAMES - 1);
+        lua_settop(pkThread, iBase);
         return LogCallError(pcFunction, "no such function");
     }
-    int iCount = 0;
-    for (const char* pc = pcFormat ? pcFormat : ""; *pc; ++pc, ++iCount)
+    const int iCount = PushDirectArguments(pcFormat, kArguments);
+    if (iCount < 0)
     {
-        if (*pc == 'i')
-            lua_pushinteger(pkThread, va_arg(kArguments, int));
-        else if (*pc == 'f')
-            lua_pushnumber(pkThread, va_arg(kArguments, double));
-        else
-            lua_pushboolean(pkThread, va_arg(kArguments, int));
+        // Nothing has been allocated: the protected way starts again from the first argument.
+        lua_settop(pkThread, iBase);
+        return ProtectedCall(pcFunction, pcFormat, kArguments);
     }
     LogCalling(pcFunction);
     m_bThreadBusy = true;
@@ -204,8 +210,32 @@ bool LuaScript::DirectCall(int iNameSlot, const char* pcFunction, const char* pc
     if (iStatus == LUA_OK)
         return true;
     LogCallError(pcFunction, LuaScriptSystem::ErrorText(pkThread, -1));
-    lua_settop(pkThread, FIRST_NAME_SLOT + CACHED_NAMES - 1);
+    lua_settop(pkThread, iBase);
     return false;
+}
+
+// Numbers only, within the room reserved on the thread: how many were pushed, -1 for anything else (text
+// needs memory, an unknown format is the protected way's error). The caller's arguments stay unread.
+int LuaScript::PushDirectArguments(const char* pcFormat, va_list kArguments)
+{
+    va_list kNext;
+    va_copy(kNext, kArguments);
+    int iCount = 0;
+    for (const char* pc = pcFormat ? pcFormat : ""; *pc && iCount >= 0; ++pc, ++iCount)
+    {
+        if (iCount == DIRECT_ARGUMENTS)
+            iCount = -2;
+        else if (*pc == 'i')
+            lua_pushinteger(m_pkThread, va_arg(kNext, int));
+        else if (*pc == 'f')
+            lua_pushnumber(m_pkThread, va_arg(kNext, double));
+        else if (*pc == 'b')
+            lua_pushboolean(m_pkThread, va_arg(kNext, int));
+        else
+            iCount = -2;
+    }
+    va_end(kNext);
+    return iCount;
 }
 
 namespace
