@@ -93,6 +93,7 @@ private:
     static void StartCounting(void* pvSystem);
     static int CreateCoroutine(lua_State* pkState);
     static int WrapCoroutine(lua_State* pkState);
+    static int RunningCoroutine(lua_State* pkState);
     static int Panic(lua_State* pkState);
     static int OpenSandbox(lua_State* pkState);
     static int RunChunk(lua_State* pkState);

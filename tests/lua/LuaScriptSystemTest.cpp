@@ -269,16 +269,20 @@ TEST_F(LuaScriptSystemTest, LargeBudgetsStopRunawayScriptsOnceTheWatchdogStepsIn
     EXPECT_TRUE(m_pkSystem->CountsFromFirstInstruction());
 }
 
-// Calls run on a Lua thread of the script's own, which its functions can reach (coroutine.running) and,
-// from a call that runs elsewhere, close or resume: the next call finds the thread broken and makes a new
-// one.
-TEST_F(LuaScriptSystemTest, AScriptCannotBreakTheThreadItsCallsRunOn)
+// Calls run on Lua threads the host keeps values on between calls; a script asking for its running thread
+// is answered with the main thread, as when it runs there, and what it does with that leaves calls working.
+TEST_F(LuaScriptSystemTest, ScriptsCannotReachTheThreadsCallsRunOn)
 {
     WriteScript("sly.lua",
-                "function Keep() kept = coroutine.running() end\n"
-                "function Close(how) korvo.log(1, how .. ' ' .. tostring(coroutine.close(kept))) end\n"
+                "function Keep() kept, main = coroutine.running() end\n"
+                "function Close(how) korvo.log(1, how .. ' ' .. tostring(main) .. ' ' .. "
+                "tostring(pcall(coroutine.close, kept))) end\n"
                 "function Resume(how) korvo.log(1, how .. ' ' .. tostring(coroutine.resume(kept))) end\n"
-                "function F(i) korvo.log(1, 'F ' .. i) end\n");
+                "function Now() korvo.log(1, 'now ' .. tostring(pcall(coroutine.close, kept))) end\n"
+                "function Text(s) korvo.log(1, s) end\n"
+                "function Inner() return coroutine.wrap(function() local co, main = coroutine.running() "
+                "return main end)() end\n"
+                "function F(i) korvo.log(1, 'F ' .. i .. ' ' .. tostring(Inner())) end\n");
     NiPointer<IScript> spScript = Load("sly");
     for (const char* pcBreak : {"Close", "Resume"})
     {
@@ -286,11 +290,16 @@ TEST_F(LuaScriptSystemTest, AScriptCannotBreakTheThreadItsCallsRunOn)
         EXPECT_TRUE(spScript->CallFunction("F", "i", 1));
         EXPECT_TRUE(spScript->CallFunction("Keep", ""));
         // A text argument takes the protected way, on the system's main thread.
-        EXPECT_TRUE(spScript->CallFunction(pcBreak, "s", "broken:"));
+        EXPECT_TRUE(spScript->CallFunction(pcBreak, "s", "after"));
         EXPECT_TRUE(spScript->CallFunction("F", "i", 2));
     }
-    EXPECT_EQ(ScriptLog(), (std::vector<std::string>{"F 1\n", "broken: true\n", "F 2\n", "F 1\n",
-                                                     "broken: false\n", "F 2\n"}));
+    // From a call on the script's own thread the main thread is idle, and closing it does no harm either.
+    EXPECT_TRUE(spScript->CallFunction("Now", ""));
+    EXPECT_TRUE(spScript->CallFunction("Text", "s", "text"));
+    EXPECT_TRUE(spScript->CallFunction("F", "i", 3));
+    EXPECT_EQ(ScriptLog(), (std::vector<std::string>{"F 1 false\n", "after true false\n", "F 2 false\n",
+                                                     "F 1 false\n", "after false\n", "F 2 false\n",
+                                                     "now true\n", "text\n", "F 3 false\n"}));
 }
 
 TEST_F(LuaScriptSystemTest, ScriptsRunInASandbox)

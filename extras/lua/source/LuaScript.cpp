@@ -164,11 +164,11 @@ void LuaScript::LogCalling(const char* pcFunction) const
 // The direct way: a call made again and again (an update every frame) looks its function up on the
 // script's own thread, by a name interned before, and pushes plain numbers; none of that can fail, so no
 // protected step is needed before the call itself. Anything else takes the protected way.
-// A call from inside a call of this script (through the host) finds the thread's stack in use.
+// A call from inside a call of this script (through the host) finds the thread's stack in use. No script
+// can reach the thread (coroutine.running answers with the main thread), so nothing else changes its stack.
 bool LuaScript::IsThreadReady() const
 {
-    return !m_bThreadBusy && m_pkThread && !m_bThreadEnvironmentStale &&
-           lua_gettop(m_pkThread) == FIRST_NAME_SLOT + CACHED_NAMES - 1;
+    return !m_bThreadBusy && m_pkThread && !m_bThreadEnvironmentStale;
 }
 
 int LuaScript::PrepareDirectCall(const char* pcFunction, const char* pcFormat)
@@ -280,11 +280,6 @@ bool LuaScript::RunStep(lua_CFunction pfnStep, void* pvArgument, int iResults)
 bool LuaScript::PrepareThread()
 {
     const int iLastSlot = FIRST_NAME_SLOT + CACHED_NAMES - 1;
-    // A script may have got hold of its thread (coroutine.running) while another thread ran it, and closed
-    // or resumed it: either changes the thread's stack (resuming it can only fail, with the error on top),
-    // and it is then made anew.
-    if (m_pkThread && lua_gettop(m_pkThread) != iLastSlot)
-        ReleaseThread();
     if (!m_pkThread)
     {
         ThreadRequest kRequest{iLastSlot + DIRECT_ARGUMENTS + EXTRA_ROOM, nullptr, LUA_NOREF};

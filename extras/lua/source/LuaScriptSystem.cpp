@@ -309,6 +309,20 @@ int LuaScriptSystem::CreateCoroutine(lua_State* pkState)
     return 1;
 }
 
+// coroutine.running: the thread a call runs on (a script's own, or the main one) answers as the main thread
+// does, so that no script gets hold of a thread the host keeps values on between calls.
+int LuaScriptSystem::RunningCoroutine(lua_State* pkState)
+{
+    if (pkState == FromState(pkState)->m_pkRunning.load(std::memory_order_relaxed))
+    {
+        lua_rawgeti(pkState, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+        lua_pushboolean(pkState, 1);
+        return 2;
+    }
+    lua_pushboolean(pkState, lua_pushthread(pkState));
+    return 2;
+}
+
 int LuaScriptSystem::WrapCoroutine(lua_State* pkState)
 {
     lua_pushvalue(pkState, lua_upvalueindex(1));
@@ -340,8 +354,9 @@ int LuaScriptSystem::OpenSandbox(lua_State* pkState)
         lua_pop(pkState, 1);
     }
     lua_getglobal(pkState, "coroutine");
-    const luaL_Reg COROUTINE_STARTS[] = {{"create", CreateCoroutine}, {"wrap", WrapCoroutine}};
-    for (const luaL_Reg& kStart : COROUTINE_STARTS)
+    const luaL_Reg COROUTINE_WRAPPERS[] = {
+        {"create", CreateCoroutine}, {"wrap", WrapCoroutine}, {"running", RunningCoroutine}};
+    for (const luaL_Reg& kStart : COROUTINE_WRAPPERS)
     {
         lua_getfield(pkState, -1, kStart.name);
         lua_pushcclosure(pkState, kStart.func, 1);
@@ -436,8 +451,6 @@ int LuaScriptSystem::RunChunk(lua_State* pkState)
     pkRequest->iEnvironment = luaL_ref(pkState, LUA_REGISTRYINDEX);
     return 0;
 }
-
-
 
 const char* LuaScriptSystem::ErrorText(lua_State* pkState, int iIndex)
 {
