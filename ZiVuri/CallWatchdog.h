@@ -15,10 +15,9 @@ namespace korvo
 // therefore only read and write plain memory (lock-free atomics), and must check that what it is meant
 // for is still there: it may arrive just after the call has ended.
 //
-// The watchdog also keeps a clock that advances, in steps of about one period, while it is awake (from the
-// first call after a pause until calls have stopped for a while). Reading it is one load, so every call can
-// be timed at almost no cost: a single short call counts as 0 or one step, the sum over many calls comes
-// out right.
+// The watchdog also measures the time spent in calls, by sampling: at each look that finds a call running,
+// the time since the look before counts. Calls are then timed at no cost to them; a single short call may
+// count nothing or a whole period, the sum over many calls comes out right.
 //
 // One call at a time: the calling side serialises its calls and announces only the outermost.
 class ZIVURI_API CallWatchdog
@@ -35,8 +34,7 @@ public:
     CallWatchdog(const CallWatchdog&) = delete;
     CallWatchdog& operator=(const CallWatchdog&) = delete;
 
-    // False when the watchdog thread could not be started: calls then go unwatched and the clock stands
-    // still.
+    // False when the watchdog thread could not be started: calls then go unwatched and untimed.
     bool IsWatching() const { return m_pvThread != nullptr; }
     std::uint32_t GetPeriod() const { return m_uiPeriod; }
 
@@ -48,15 +46,15 @@ public:
     {
         if (++m_uiLastCall == 0)
             m_uiLastCall = 1;
-        m_uiCaller.store(uiCallingThreadId, std::memory_order_relaxed);
-        m_uiRunningCall.store(m_uiLastCall, std::memory_order_release);
+        m_uiRunning.store(static_cast<std::uint64_t>(m_uiLastCall) << 32 | uiCallingThreadId,
+                          std::memory_order_release);
         if (m_bAsleep.load(std::memory_order_relaxed))
             Wake();
     }
-    void EndCall() { m_uiRunningCall.store(0, std::memory_order_release); }
+    void EndCall() { m_uiRunning.store(0, std::memory_order_release); }
 
-    // Nanoseconds; see the class comment for what the clock counts.
-    std::int64_t GetClock() const { return m_iClock.load(std::memory_order_relaxed); }
+    // Nanoseconds; see the class comment for how they are counted.
+    std::int64_t GetTimeInCalls() const { return m_iTimeInCalls.load(std::memory_order_relaxed); }
     // How many alarms have been raised, for tests and statistics.
     std::uint32_t GetAlarmCount() const { return m_uiAlarms.load(std::memory_order_relaxed); }
 
@@ -74,12 +72,11 @@ private:
     void* m_pvWake = nullptr;
     // Written by the calling side only.
     std::uint32_t m_uiLastCall = 0;
-    // The running call's number (0: none) and the thread that makes it.
-    std::atomic<std::uint32_t> m_uiRunningCall{0};
-    std::atomic<std::uint32_t> m_uiCaller{0};
+    // The running call's number (high half) and the thread that makes it (low half); 0 between calls.
+    std::atomic<std::uint64_t> m_uiRunning{0};
     std::atomic<bool> m_bAsleep{false};
     std::atomic<bool> m_bStop{false};
-    std::atomic<std::int64_t> m_iClock{0};
+    std::atomic<std::int64_t> m_iTimeInCalls{0};
     std::atomic<std::uint32_t> m_uiAlarms{0};
 };
 } // namespace korvo

@@ -93,24 +93,22 @@ TEST_F(CallWatchdogTest, ALongCallIsInterruptedOnce)
 }
 
 // A call is alarmed only once it has run a whole period (short calls preempted for longer under load may
-// be), and the clock runs on while calls are made.
-TEST_F(CallWatchdogTest, ShortCallsRaiseNoEarlyAlarmAndTheClockTimesThem)
+// be). The time in calls grows while calls run, and only then.
+TEST_F(CallWatchdogTest, ShortCallsRaiseNoEarlyAlarmAndTheirTimeIsCounted)
 {
     ASSERT_TRUE(m_kWatchdog.IsWatching());
-    const std::int64_t iStart = m_kWatchdog.GetClock();
-    std::int64_t iTimed = 0;
     const Clock::time_point kEnd = Clock::now() + std::chrono::milliseconds(100);
     while (Clock::now() < kEnd)
     {
         BeginCall();
-        const std::int64_t iCallStart = m_kWatchdog.GetClock();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-        iTimed += m_kWatchdog.GetClock() - iCallStart;
         EndCall();
     }
     EXPECT_EQ(m_kRecord.iEarlyAlarms.load(), 0);
-    EXPECT_GT(m_kWatchdog.GetClock(), iStart);
-    EXPECT_GT(iTimed, 0);
+    const std::int64_t iTimeInCalls = m_kWatchdog.GetTimeInCalls();
+    EXPECT_GT(iTimeInCalls, 0);
+    RunFor(std::chrono::milliseconds(10 * m_kWatchdog.GetPeriod()));
+    EXPECT_EQ(m_kWatchdog.GetTimeInCalls(), iTimeInCalls);
 }
 
 void NoAlarm(void*) {}

@@ -77,9 +77,9 @@ void CallWatchdog::Watch()
     const std::int64_t iPeriod = static_cast<std::int64_t>(m_uiPeriod) * NANOSECONDS_PER_MILLISECOND;
     std::int64_t iLastLook = Now();
     std::uint32_t uiIdleLooks = 0;
-    std::uint32_t uiSeenCall = 0;
+    std::uint64_t uiSeenCall = 0;
     std::int64_t iSeenSince = 0;
-    std::uint32_t uiAlarmedCall = 0;
+    std::uint64_t uiAlarmedCall = 0;
     while (!m_bStop.load(std::memory_order_acquire))
     {
         if (uiIdleLooks >= IDLE_LOOKS)
@@ -91,17 +91,20 @@ void CallWatchdog::Watch()
         }
         platform::EventWait(m_pvWake, m_uiPeriod);
         const std::int64_t iNow = Now();
-        m_iClock.store(m_iClock.load(std::memory_order_relaxed) + (iNow - iLastLook),
-                       std::memory_order_relaxed);
+        const std::int64_t iSinceLastLook = iNow - iLastLook;
         iLastLook = iNow;
 
-        const std::uint32_t uiCall = m_uiRunningCall.load(std::memory_order_acquire);
-        if (uiCall == 0)
+        const std::uint64_t uiRunning = m_uiRunning.load(std::memory_order_acquire);
+        if (uiRunning == 0)
         {
             ++uiIdleLooks;
             continue;
         }
         uiIdleLooks = 0;
+        m_iTimeInCalls.store(m_iTimeInCalls.load(std::memory_order_relaxed) + iSinceLastLook,
+                             std::memory_order_relaxed);
+        // The call's number tells calls apart, also consecutive ones of the same thread.
+        const std::uint64_t uiCall = uiRunning >> 32;
         if (uiCall != uiSeenCall)
         {
             uiSeenCall = uiCall;
@@ -111,17 +114,17 @@ void CallWatchdog::Watch()
         {
             uiAlarmedCall = uiCall;
             m_uiAlarms.fetch_add(1, std::memory_order_relaxed);
-            platform::ThreadInterrupt(m_uiCaller.load(std::memory_order_relaxed), RunAlarm, this,
+            platform::ThreadInterrupt(static_cast<std::uint32_t>(uiRunning), RunAlarm, this,
                                       INTERRUPT_MILLISECONDS);
         }
     }
 }
 
-// Until a call wakes it; the clock stands still meanwhile.
+// Until a call wakes it; no time is counted meanwhile.
 void CallWatchdog::Sleep()
 {
     m_bAsleep.store(true, std::memory_order_seq_cst);
-    while (!m_bStop.load(std::memory_order_acquire) && m_uiRunningCall.load(std::memory_order_seq_cst) == 0)
+    while (!m_bStop.load(std::memory_order_acquire) && m_uiRunning.load(std::memory_order_seq_cst) == 0)
     {
         if (platform::EventWait(m_pvWake, ASLEEP_LOOK_MILLISECONDS) == platform::WAIT_RESULT_SIGNALLED)
             break;

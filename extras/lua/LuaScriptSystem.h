@@ -68,8 +68,8 @@ public:
     std::size_t GetMemoryInUse() const;
     // Whether the instruction budget is counted from each call's first instruction (see above).
     bool CountsFromFirstInstruction() const;
-    // Whether each call's time is added to the statistics; on at first. Calls are timed by the watchdog's
-    // clock (its period is the resolution, reading it costs nothing), without a watchdog by the system's.
+    // Whether each call's time is added to the statistics; on at first. The watchdog times the calls (by
+    // sampling, at no cost to them); without a watchdog the system's clock does.
     void SetExecutionTiming(bool bTiming) { m_bExecutionTiming = bTiming; }
     bool GetExecutionTiming() const { return m_bExecutionTiming; }
 
@@ -113,7 +113,7 @@ private:
     void ResetHooks();
     // lua_pcall on pkThread, watched and timed; the error message stays on the stack.
     int RunScript(lua_State* pkThread, int iArguments, int iResults, Run eRun);
-    std::int64_t ReadClock() const;
+    void TakeTimeInCalls(bool bExecution);
     static std::uint32_t CallingThreadId();
     // Loads and runs the source in a new environment; its registry reference on success.
     bool LoadSource(LuaScript* pkScript, const char* pcSource, std::size_t uiSize, int& iEnvironment);
@@ -139,7 +139,9 @@ private:
     LuaScript* m_pkScripts = nullptr;
     CallWatchdog* m_pkWatchdog = nullptr;
     // Whether the watchdog runs: it then times the calls and starts the count of large budgets.
-    bool m_bWatchdogClock = false;
+    bool m_bWatched = false;
+    // The watchdog's time in calls already taken into the statistics.
+    std::int64_t m_iTimeTaken = 0;
     // What the watchdog's interruption reads and writes: the Lua thread running now (null between calls)
     // and whether the count has been started.
     std::atomic<lua_State*> m_pkRunning{nullptr};

@@ -132,7 +132,7 @@ LuaScriptSystem::LuaScriptSystem(unsigned int uiInstructionBudget, std::size_t u
     }
     // Without a watchdog every budget is counted from the first instruction.
     m_pkWatchdog = new (std::nothrow) CallWatchdog(StartCounting, this);
-    m_bWatchdogClock = m_pkWatchdog && m_pkWatchdog->IsWatching();
+    m_bWatched = m_pkWatchdog && m_pkWatchdog->IsWatching();
     lua_atpanic(m_pkState, Panic);
     SetRestingHook(m_pkState);
     lua_pushcfunction(m_pkState, OpenSandbox);
@@ -166,13 +166,6 @@ LuaScriptSystem* LuaScriptSystem::FromState(lua_State* pkState)
     return static_cast<LuaScriptSystem*>(pvSystem);
 }
 
-std::uint32_t LuaScriptSystem::CallingThreadId()
-{
-    // Asked once per thread: the watchdog needs it with every call.
-    thread_local std::uint32_t t_uiThreadId = CallWatchdog::CurrentThread();
-    return t_uiThreadId;
-}
-
 unsigned int LuaScriptSystem::GetHookStep() const
 {
     return m_uiInstructionBudget < MAX_HOOK_STEP ? m_uiInstructionBudget : MAX_HOOK_STEP;
@@ -180,7 +173,7 @@ unsigned int LuaScriptSystem::GetHookStep() const
 
 bool LuaScriptSystem::CountsFromFirstInstruction() const
 {
-    return m_uiInstructionBudget < LATE_COUNT_BUDGET || !m_bWatchdogClock;
+    return m_uiInstructionBudget < LATE_COUNT_BUDGET || !m_bWatched;
 }
 
 void LuaScriptSystem::SetCountHook(lua_State* pkThread, int iStep) const

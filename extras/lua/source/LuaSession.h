@@ -43,13 +43,13 @@ private:
     bool m_bLimitWasActive;
 };
 // Inline as well: on the way of every call.
-inline std::int64_t LuaScriptSystem::ReadClock() const
+inline std::uint32_t LuaScriptSystem::CallingThreadId()
 {
-    if (m_bWatchdogClock)
-        return m_pkWatchdog->GetClock();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    // Asked once per thread: the watchdog wants it with every call.
+    static thread_local std::uint32_t t_uiThreadId = 0;
+    if (t_uiThreadId == 0)
+        t_uiThreadId = CallWatchdog::CurrentThread();
+    return t_uiThreadId;
 }
 
 inline int LuaScriptSystem::RunScript(lua_State* pkThread, int iArguments, int iResults, Run eRun)
@@ -60,31 +60,49 @@ inline int LuaScriptSystem::RunScript(lua_State* pkThread, int iArguments, int i
     m_pkRunning.store(pkThread, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     const bool bOutermost = pkOuter == nullptr;
-    const bool bTimed = bOutermost && (eRun == Run::Call || eRun == Run::PreparedCall) && m_bExecutionTiming;
     if (!bOutermost)
         JoinCount(pkThread);
-    if (bOutermost && m_pkWatchdog)
+    else if (m_bWatched)
         m_pkWatchdog->BeginCall(CallingThreadId());
-    const std::int64_t iStart = bTimed ? ReadClock() : 0;
+    const bool bExecution = eRun == Run::Call || eRun == Run::PreparedCall;
+    // Without a watchdog the system's clock times each call.
+    const bool bClockTimed = bOutermost && bExecution && m_bExecutionTiming && !m_bWatched;
+    const std::chrono::steady_clock::time_point kStart =
+        bClockTimed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
 
     const bool bWasActive = m_bLimitActive;
     m_bLimitActive = eRun == Run::Chunk || eRun == Run::PreparedCall;
     const int iStatus = lua_pcall(pkThread, iArguments, iResults, 0);
     m_bLimitActive = bWasActive;
 
-    if (bTimed)
+    if (bOutermost && m_bWatched)
     {
-        const std::int64_t iTime = ReadClock() - iStart;
-        if (iTime != 0)
-            ReportExecution(iTime);
-    }
-    if (bOutermost && m_pkWatchdog)
         m_pkWatchdog->EndCall();
+        TakeTimeInCalls(bExecution);
+    }
+    else if (bClockTimed)
+    {
+        ReportExecution(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - kStart)
+                .count());
+    }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     m_pkRunning.store(pkOuter, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (!bOutermost)
         JoinCount(pkOuter);
     return iStatus;
+}
+
+// The watchdog's time in calls since the last call ended goes to the statistics when it was a script's
+// call (loads and the host's own steps are not execution).
+inline void LuaScriptSystem::TakeTimeInCalls(bool bExecution)
+{
+    const std::int64_t iTimeInCalls = m_pkWatchdog->GetTimeInCalls();
+    if (iTimeInCalls == m_iTimeTaken)
+        return;
+    if (bExecution && m_bExecutionTiming)
+        ReportExecution(iTimeInCalls - m_iTimeTaken);
+    m_iTimeTaken = iTimeInCalls;
 }
 } // namespace korvo
