@@ -13,7 +13,9 @@ namespace korvo
 // calling thread once and runs the alarm there, wherever that thread is: on POSIX inside a signal handler
 // on that thread, on Windows on the watchdog thread while the calling thread is suspended. The alarm may
 // therefore only read and write plain memory (lock-free atomics), and must check that what it is meant
-// for is still there: it may arrive just after the call has ended.
+// for is still there: it may arrive just after the call has ended. On POSIX the interruption is a signal
+// (SIGRTMIN + 5): a system call it breaks into that is not restarted (a sleep, poll, select) returns EINTR
+// on the calling thread.
 //
 // The watchdog also measures the time spent in calls, by sampling: at each look that finds a call running,
 // the time since the look before counts. Calls are then timed at no cost to them; a single short call may
