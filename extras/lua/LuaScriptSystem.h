@@ -28,7 +28,7 @@ class CallWatchdog;
 // is stopped with an error, and allocations beyond the memory limit fail inside the script, which ends
 // the call with an error.
 //
-// Counting instructions slows Lua down by about a third (it then stops at every instruction), so a budget
+// Counting instructions slows Lua down (it then stops at every instruction), so a budget
 // of LATE_COUNT_BUDGET instructions or more is counted only once a call has run for a while: a watchdog
 // thread that finds a call still running after one to two periods (2 ms each) interrupts it and starts the
 // count there. Short calls then run at full speed; a runaway call is stopped after its budget plus what it
