@@ -253,11 +253,21 @@ TEST(KvPackExtractTest, NamesThatLeaveTheTargetAreRefusedAndNothingLandsOutsideI
                                       : "an absolute name is refused"},
         {"\\rooted.txt", "an absolute name is refused"},
         {"c:drive.txt", "a drive name (or any name with ':') is refused"},
+        {".. /evil4.txt", "a name with a component ending in a dot or a blank is refused"},
+        {"sub/.../evil5.txt", "a name with a component ending in a dot or a blank is refused"},
+        {"trailing.txt ", "a name with a component ending in a dot or a blank is refused"},
+        {"nul.txt", "a Windows device name is refused"},
+        {"sub/Com7", "a Windows device name is refused"},
+        {"LPT1 .log", "a Windows device name is refused"},
     };
     ZipWriter kWriter;
     for (const Case& kCase : kRefused)
         kWriter.AddStored(kCase.kName, "escaped");
     kWriter.AddStored("good/ok.txt", "stayed");
+    // Names near the refused ones that stand as they are.
+    kWriter.AddStored("good/console.txt", "stayed");
+    kWriter.AddStored("good/COM10.txt", "stayed");
+    kWriter.AddStored("good/.hidden", "stayed");
     const std::string kArchive = kScratch / "crafted.kvf";
     ASSERT_TRUE(WriteArchive(kWriter, kArchive));
 
@@ -267,10 +277,12 @@ TEST(KvPackExtractTest, NamesThatLeaveTheTargetAreRefusedAndNothingLandsOutsideI
     std::string kExpectedErr;
     for (const Case& kCase : kRefused)
         kExpectedErr += "kvpack: " + kArchive + ": refused '" + kCase.kName + "': " + kCase.kReason + "\n";
-    kExpectedErr += "kvpack: " + kArchive + ": 6 entries were not extracted\n";
+    kExpectedErr += "kvpack: " + kArchive + ": 12 entries were not extracted\n";
     EXPECT_EQ(kExpectedErr, kOutcome.kErr);
-    EXPECT_EQ("extracted 1 of 7 entries to " + kTarget + "\n", kOutcome.kOut);
-    EXPECT_EQ((std::set<std::string>{"crafted.kvf", "target/good/ok.txt"}), FilesBelow(kScratch.Path()));
+    EXPECT_EQ("extracted 4 of 16 entries to " + kTarget + "\n", kOutcome.kOut);
+    EXPECT_EQ((std::set<std::string>{"crafted.kvf", "target/good/ok.txt", "target/good/console.txt",
+                                     "target/good/COM10.txt", "target/good/.hidden"}),
+              FilesBelow(kScratch.Path()));
     EXPECT_EQ("stayed", kScratch.Read("target/good/ok.txt"));
 }
 

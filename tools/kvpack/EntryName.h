@@ -7,7 +7,10 @@ namespace korvo::kvpack
 {
 // An archive entry's name as a place below the folder it is extracted to. Names that could lead out of
 // that folder are refused: absolute names, drive names (and any other ':'), '..' components and names
-// that hold a zero byte. Both '/' and '\' separate; empty and '.' components are dropped.
+// that hold a zero byte. So are names Windows would not write as they stand, on every platform alike: a
+// component ending in a dot or a blank (Windows drops them, and ".. " is the folder above) and device
+// names (CON, NUL, COM1, ... with any extension). Both '/' and '\' separate; empty and '.' components
+// are dropped.
 class EntryName
 {
 public:

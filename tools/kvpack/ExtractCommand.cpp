@@ -14,6 +14,8 @@ const char* ExtractCommand::GetDetails() const
            "creating DIR and the folders on the way; existing files are replaced.\n"
            "Nothing is ever written outside DIR: an entry whose name is absolute, has a drive (or any\n"
            "':') or a '..' component is refused with a message, and the others are still extracted.\n"
+           "So is a name with a component ending in a dot or a blank, or a Windows device name (CON,\n"
+           "NUL, COM1, ... with any extension), which Windows would not write as it stands.\n"
            "\n"
            "Options:\n"
            "  --to DIR   the folder to extract to\n";
