@@ -105,6 +105,8 @@ TEST_F(CallWatchdogTest, ShortCallsRaiseNoEarlyAlarmAndTheirTimeIsCounted)
         EndCall();
     }
     EXPECT_EQ(m_kRecord.iEarlyAlarms.load(), 0);
+    // A look that saw the last call may still be adding its time.
+    RunFor(std::chrono::milliseconds(2 * m_kWatchdog.GetPeriod()));
     const std::int64_t iTimeInCalls = m_kWatchdog.GetTimeInCalls();
     EXPECT_GT(iTimeInCalls, 0);
     RunFor(std::chrono::milliseconds(10 * m_kWatchdog.GetPeriod()));

@@ -333,13 +333,13 @@ end
 TEST_F(LuaScriptSystemTest, ReportsTimesAndMemory)
 {
     IScriptSystem::ClearStats();
-    // Calls are timed by the watchdog's clock, which steps every few milliseconds: this one lasts 50.
+    // The watchdog times calls by looking every few milliseconds: this one lasts 100.
     WriteScript("t.lua", "function F(ms) local t = os.clock() while os.clock() - t < ms / 1000 do end end\n");
     NiPointer<IScript> spScript = Load("t");
     const std::int64_t iLoading = IScriptSystem::GetStats().loadingTime;
     EXPECT_GT(iLoading, 0);
     EXPECT_EQ(IScriptSystem::GetStats().executionTime, 0);
-    ASSERT_TRUE(spScript->CallFunction("F", "i", 50));
+    ASSERT_TRUE(spScript->CallFunction("F", "i", 100));
     EXPECT_GT(IScriptSystem::GetStats().executionTime, 0);
     // The system's value is asked for again once the statistics are cleared.
     IScriptSystem::ClearStats();
