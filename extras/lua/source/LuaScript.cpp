@@ -161,9 +161,6 @@ void LuaScript::LogCalling(const char* pcFunction) const
                     TextOf(GetName()), pcFunction);
 }
 
-// The direct way: a call made again and again (an update every frame) looks its function up on the
-// script's own thread, by a name interned before, and pushes plain numbers; none of that can fail, so no
-// protected step is needed before the call itself. Anything else takes the protected way.
 // A call from inside a call of this script (through the host) finds the thread's stack in use. No script
 // can reach the thread (coroutine.running answers with the main thread), so nothing else changes its stack.
 bool LuaScript::IsThreadReady() const
@@ -171,6 +168,9 @@ bool LuaScript::IsThreadReady() const
     return !m_bThreadBusy && m_pkThread && !m_bThreadEnvironmentStale;
 }
 
+// The direct way: a call made again and again (an update every frame) looks its function up on the
+// script's own thread, by a name interned before, and pushes plain numbers; none of that can fail, so no
+// protected step is needed before the call itself. Anything else takes the protected way.
 int LuaScript::PrepareDirectCall(const char* pcFunction, const char* pcFormat)
 {
     // A text argument would need memory: such calls take the protected way from the start.
