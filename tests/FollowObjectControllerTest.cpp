@@ -1,5 +1,6 @@
 #include "FollowObjectController.h"
 #include "support/CapturingLogger.h"
+#include "support/StreamBytes.h"
 
 #include <NiCloningProcess.h>
 #include <NiMath.h>
@@ -28,16 +29,6 @@ NiMatrix3 Rotation(float fX, float fY, float fZ)
     NiMatrix3 kRotation;
     kRotation.FromEulerAnglesXYZ(fX, fY, fZ);
     return kRotation;
-}
-
-std::string SaveToString(NiStream& kStream)
-{
-    char* pcBuffer = nullptr;
-    int iSize = 0;
-    EXPECT_TRUE(kStream.Save(pcBuffer, iSize));
-    std::string kBytes(pcBuffer ? pcBuffer : "", static_cast<std::size_t>(iSize));
-    std::free(pcBuffer);
-    return kBytes;
 }
 
 // A target under a parent, and a follow object elsewhere; world data set directly, as an update of the
@@ -246,11 +237,11 @@ TEST_F(FollowObjectControllerTest, StreamsFlagsOffsetAndTheFollowLinkAfterTheBas
 
     NiStream kSave;
     kSave.InsertObject(spRoot);
-    std::string kBytes = SaveToString(kSave);
+    std::string kBytes = SaveToBytes(kSave);
     // The controller's own record ends with version, flags, offset and the follow object's link id.
     NiStream kAlone;
     kAlone.InsertObject(pkController);
-    std::string kAloneBytes = SaveToString(kAlone);
+    std::string kAloneBytes = SaveToBytes(kAlone);
     const char acTail[] = {0, 0, 13, 0, 0, 0, 0, 0x3F, 0, 0, 0, static_cast<char>(0xC0), 0, 0, 0, 0x41};
     EXPECT_NE(kAloneBytes.find(std::string(acTail, sizeof(acTail))), std::string::npos);
 
@@ -290,7 +281,7 @@ TEST_F(FollowObjectControllerTest, AFollowLinkOfTheWrongClassLoadsAsNull)
     NiStream kSave;
     kSave.InsertObject(spRoot);
     kSave.InsertObject(spPlain);
-    std::string kBytes = SaveToString(kSave);
+    std::string kBytes = SaveToBytes(kSave);
     // The follow link id is the last four bytes of the controller's record: point it at the plain object.
     std::size_t uiAt = kBytes.find("FollowObjectController");
     ASSERT_NE(uiAt, std::string::npos);

@@ -1,5 +1,6 @@
 #include "FreeCamera.h"
 #include "support/CapturingLogger.h"
+#include "support/StreamBytes.h"
 
 #include <NiCloningProcess.h>
 #include <NiNode.h>
@@ -141,11 +142,8 @@ TEST_F(FreeCameraTest, ClonesCompareAndStreamWithTheirAngles)
     NiStream::RegisterLoader("FreeCamera", &FreeCamera::CreateObject);
     NiStream kSave;
     kSave.InsertObject(spCamera);
-    char* pcBuffer = nullptr;
-    int iSize = 0;
-    ASSERT_TRUE(kSave.Save(pcBuffer, iSize));
-    std::string kBytes(pcBuffer, static_cast<std::size_t>(iSize));
-    std::free(pcBuffer);
+    const std::string kBytes = SaveToBytes(kSave);
+    ASSERT_FALSE(kBytes.empty());
     // The record ends with the version word and the three angles.
     std::string kTail(2, '\0');
     for (float fAngle : {0.1f, 0.2f, 0.3f})
@@ -158,7 +156,7 @@ TEST_F(FreeCameraTest, ClonesCompareAndStreamWithTheirAngles)
     EXPECT_NE(kBytes.find(kTail), std::string::npos);
 
     NiStream kLoad;
-    ASSERT_TRUE(kLoad.Load(kBytes.data(), iSize));
+    ASSERT_TRUE(kLoad.Load(kBytes.data(), static_cast<int>(kBytes.size())));
     FreeCamera* pkLoaded = NiDynamicCast(FreeCamera, kLoad.GetObjectAt(0));
     ASSERT_NE(pkLoaded, nullptr);
     EXPECT_TRUE(pkLoaded->IsEqual(spCamera));

@@ -1,6 +1,7 @@
 #include "FollowObjectController.h"
 #include "FreeCamera.h"
 #include "SceneGraphUtilities.h"
+#include "support/StreamBytes.h"
 
 #include <NiDynamicEffect.h>
 #include <NiNode.h>
@@ -45,14 +46,11 @@ TEST(SceneRoundTrip, AFollowingFreeCameraComesBackWithEveryLink)
 
         NiStream kSave;
         kSave.InsertObject(spScene);
-        char* pcBuffer = nullptr;
-        int iSize = 0;
-        ASSERT_TRUE(kSave.Save(pcBuffer, iSize));
-        std::string kBytes(pcBuffer, static_cast<std::size_t>(iSize));
-        std::free(pcBuffer);
+        const std::string kBytes = SaveToBytes(kSave);
+        ASSERT_FALSE(kBytes.empty());
 
         NiStream kLoad;
-        ASSERT_TRUE(kLoad.Load(kBytes.data(), iSize));
+        ASSERT_TRUE(kLoad.Load(kBytes.data(), static_cast<int>(kBytes.size())));
         ASSERT_EQ(kLoad.GetObjectCount(), 1u);
         NiNode* pkScene = NiDynamicCast(NiNode, kLoad.GetObjectAt(0));
         ASSERT_NE(pkScene, nullptr);

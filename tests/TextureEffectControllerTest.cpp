@@ -1,5 +1,6 @@
 #include "TextureEffectController.h"
 #include "support/CapturingLogger.h"
+#include "support/StreamBytes.h"
 
 #include <NiCloningProcess.h>
 #include <NiFlipController.h>
@@ -226,13 +227,8 @@ TEST_F(TextureEffectControllerTest, ASavedSceneLoadsWithEveryFrame)
     spRoot->AttachChild(m_spEffect);
     NiStream kSave;
     kSave.InsertObject(spRoot);
-    char* pcBuffer = nullptr;
-    int iSize = 0;
-    ASSERT_TRUE(kSave.Save(pcBuffer, iSize));
     NiStream kLoad;
-    bool bLoaded = kLoad.Load(pcBuffer, iSize);
-    std::free(pcBuffer);
-    ASSERT_TRUE(bLoaded);
+    ASSERT_TRUE(SaveAndLoad(kSave, kLoad));
 
     auto* pkRoot = NiDynamicCast(NiNode, kLoad.GetObjectAt(0));
     ASSERT_NE(pkRoot, nullptr);

@@ -2,6 +2,7 @@
 #include "NiCloningProcess.h"
 #include "NiSourceTexture.h"
 #include "NiStream.h"
+#include "support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,8 @@ TEST(NiFlipControllerTest, FramesKeepTheirSlotsThroughStreamingAndCloning)
 
     NiStream kSave;
     kSave.InsertObject(spFlip);
-    char* pcBuffer = nullptr;
-    int iSize = 0;
-    ASSERT_TRUE(kSave.Save(pcBuffer, iSize));
     NiStream kLoad;
-    bool bLoaded = kLoad.Load(pcBuffer, iSize);
-    std::free(pcBuffer);
-    ASSERT_TRUE(bLoaded);
+    ASSERT_TRUE(SaveAndLoad(kSave, kLoad));
     auto* pkLoaded = NiDynamicCast(NiFlipController, kLoad.GetObjectAt(0));
     ASSERT_NE(pkLoaded, nullptr);
     EXPECT_TRUE(pkLoaded->IsEqual(spFlip));

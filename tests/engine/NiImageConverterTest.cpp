@@ -3,6 +3,7 @@
 #include "NiLogger.h"
 #include "NiSourceTexture.h"
 #include "NiStream.h"
+#include "support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -519,13 +520,8 @@ TEST_F(NiImageConverterTest, SourceTexturesStreamByFileNameOrWithTheirPixels)
     NiStream kSave;
     kSave.InsertObject(spFile);
     kSave.InsertObject(spMemory);
-    char* pcBuffer = nullptr;
-    int iSize = 0;
-    ASSERT_TRUE(kSave.Save(pcBuffer, iSize));
     NiStream kLoad;
-    bool bLoaded = kLoad.Load(pcBuffer, iSize);
-    std::free(pcBuffer);
-    ASSERT_TRUE(bLoaded);
+    ASSERT_TRUE(SaveAndLoad(kSave, kLoad));
     auto* pkFile = NiDynamicCast(NiSourceTexture, kLoad.GetObjectAt(0));
     auto* pkMemory = NiDynamicCast(NiSourceTexture, kLoad.GetObjectAt(1));
     ASSERT_TRUE(pkFile && pkMemory);

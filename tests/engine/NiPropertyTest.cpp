@@ -1,6 +1,7 @@
 #include "NiAVObject.h"
 #include "NiPropertyState.h"
 #include "NiStream.h"
+#include "support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -114,12 +115,8 @@ TEST(NiPropertyTest, PropertiesSurviveSaveLoadAndClone)
 
     NiStream kSave;
     kSave.InsertObject(spObject);
-    char* pcBuffer = nullptr;
-    int iSize = 0;
-    ASSERT_TRUE(kSave.Save(pcBuffer, iSize));
     NiStream kLoad;
-    ASSERT_TRUE(kLoad.Load(pcBuffer, iSize));
-    std::free(pcBuffer);
+    ASSERT_TRUE(SaveAndLoad(kSave, kLoad));
     NiAVObject* pkLoaded = NiDynamicCast(NiAVObject, kLoad.GetObjectAt(0));
     ASSERT_NE(pkLoaded, nullptr);
     EXPECT_TRUE(spObject->IsEqual(pkLoaded));

@@ -7,6 +7,7 @@
 #include "NiRoomGroup.h"
 #include "NiStream.h"
 #include "NiTimeController.h"
+#include "support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -74,16 +75,6 @@ NiAVObjectPtr MakeLeaf(const char* pcName, float fRadius = 0.0f)
     spLeaf->SetName(pcName);
     spLeaf->SetModelBound(NiBound(NiPoint3::ZERO, fRadius));
     return spLeaf;
-}
-
-std::string Save(NiStream& kStream)
-{
-    char* pcBuffer = nullptr;
-    int iSize = 0;
-    EXPECT_TRUE(kStream.Save(pcBuffer, iSize));
-    std::string kBytes(pcBuffer ? pcBuffer : "", static_cast<std::size_t>(iSize));
-    std::free(pcBuffer);
-    return kBytes;
 }
 
 class NiSceneTest : public ::testing::Test
@@ -358,14 +349,14 @@ TEST_F(NiSceneTest, ASceneRoundTripsThroughAStream)
 
     NiStream kSave;
     kSave.InsertObject(spGroup);
-    std::string kBytes = Save(kSave);
+    std::string kBytes = SaveToBytes(kSave);
     NiStream kLoad;
     ASSERT_TRUE(kLoad.Load(kBytes.data(), static_cast<int>(kBytes.size())));
     ASSERT_EQ(kLoad.GetObjectCount(), 1u);
     NiRoomGroup* pkGroup = NiDynamicCast(NiRoomGroup, kLoad.GetObjectAt(0));
     ASSERT_NE(pkGroup, nullptr);
     EXPECT_TRUE(pkGroup->IsEqual(spGroup));
-    EXPECT_EQ(Save(kLoad), kBytes);
+    EXPECT_EQ(SaveToBytes(kLoad), kBytes);
 
     NiRoom* pkRoom = pkGroup->GetRooms().GetHead();
     ASSERT_NE(pkRoom, nullptr);
@@ -455,7 +446,7 @@ TEST_F(NiSceneTest, HostileChildLinksLeaveSlotsEmpty)
     NiNodePtr spPlain = new NiNode;
     NiStream kPlain;
     kPlain.InsertObject(spPlain);
-    ASSERT_EQ(Save(kPlain), StreamOf({{"NiNode", NodeRecord({})}}));
+    ASSERT_EQ(SaveToBytes(kPlain), StreamOf({{"NiNode", NodeRecord({})}}));
 
     struct Case
     {
@@ -504,7 +495,7 @@ TEST_F(NiSceneTest, ALoadedRoomKeepsOnlyFixturesInsideIt)
     spRoom->AttachFixture(spRoom);
     NiStream kSave;
     kSave.InsertObject(spTop);
-    std::string kBytes = Save(kSave);
+    std::string kBytes = SaveToBytes(kSave);
     while (!spRoom->GetFixtures().IsEmpty())
         spRoom->DetachFixture(spRoom->GetFixtures().GetHead());
 
@@ -531,7 +522,7 @@ TEST_F(NiSceneTest, AnEffectNamesOnlyTheExcludedNodesSavedWithIt)
 
     NiStream kSave;
     kSave.InsertObject(spRoot);
-    std::string kBytes = Save(kSave);
+    std::string kBytes = SaveToBytes(kSave);
     NiStream kLoad;
     ASSERT_TRUE(kLoad.Load(kBytes.data(), static_cast<int>(kBytes.size())));
     NiNode* pkRoot = NiDynamicCast(NiNode, kLoad.GetObjectAt(0));
@@ -540,5 +531,5 @@ TEST_F(NiSceneTest, AnEffectNamesOnlyTheExcludedNodesSavedWithIt)
     ASSERT_NE(pkLight, nullptr);
     ASSERT_EQ(pkLight->GetUnaffectedNodeList().GetSize(), 1u);
     EXPECT_EQ(pkLight->GetUnaffectedNodeList().GetHead(), pkRoot->GetAt(0));
-    EXPECT_EQ(Save(kLoad), kBytes);
+    EXPECT_EQ(SaveToBytes(kLoad), kBytes);
 }

@@ -3,6 +3,7 @@
 #include "NiScreenPolygon.h"
 #include "NiSourceTexture.h"
 #include "NiStream.h"
+#include "support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,8 @@ NiObjectPtr RoundTrip(NiObject* pkObject)
 {
     NiStream kOut;
     kOut.InsertObject(pkObject);
-    char* pcBuffer = nullptr;
-    int iSize = 0;
-    EXPECT_TRUE(kOut.Save(pcBuffer, iSize));
     NiStream kIn;
-    const bool bLoaded = kIn.Load(pcBuffer, iSize);
-    std::free(pcBuffer);
+    const bool bLoaded = SaveAndLoad(kOut, kIn);
     return bLoaded && kIn.GetObjectCount() == 1 ? kIn.GetObjectAt(0) : nullptr;
 }
 

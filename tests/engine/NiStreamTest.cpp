@@ -2,6 +2,7 @@
 #include "NiFile.h"
 #include "NiObjectNET.h"
 #include "NiTransform.h"
+#include "support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -174,16 +175,6 @@ protected:
         return spRoot;
     }
 
-    static std::string SaveToString(NiStream& kStream)
-    {
-        char* pcBuffer = nullptr;
-        int iSize = 0;
-        EXPECT_TRUE(kStream.Save(pcBuffer, iSize));
-        std::string kBytes(pcBuffer, static_cast<std::size_t>(iSize));
-        std::free(pcBuffer);
-        return kBytes;
-    }
-
     static bool LoadString(NiStream& kStream, const std::string& kBytes)
     {
         return kStream.Load(kBytes.data(), static_cast<int>(kBytes.size()));
@@ -209,14 +200,14 @@ TEST_F(NiStreamTest, RoundTripThroughMemoryResolvesLinksInLoadOrder)
     NiPointer<StreamNode> spRoot = MakeTree();
     NiStream kSave;
     kSave.InsertObject(spRoot);
-    std::string kBytes = SaveToString(kSave);
+    std::string kBytes = SaveToBytes(kSave);
 
     NiStream kLoad;
     ASSERT_TRUE(LoadString(kLoad, kBytes));
     ExpectTreeLoaded(kLoad, spRoot);
 
     // Saving what was loaded gives the same bytes.
-    EXPECT_EQ(SaveToString(kLoad), kBytes);
+    EXPECT_EQ(SaveToBytes(kLoad), kBytes);
     kLoad.RemoveAllObjects();
     spRoot->m_spChild->m_pkPeer = nullptr;
 }
@@ -265,7 +256,7 @@ TEST_F(NiStreamTest, ValuesAreLittleEndianInTheObjectRecord)
                                 .U32(1)
                                 .U32(0)
                                 .Finish();
-    EXPECT_EQ(SaveToString(kSave), kExpected);
+    EXPECT_EQ(SaveToBytes(kSave), kExpected);
 }
 
 TEST_F(NiStreamTest, BadStreamsFailWithoutHandingOutObjects)
@@ -354,7 +345,7 @@ TEST_F(NiStreamTest, EveryTruncationOfAValidStreamFails)
     NiPointer<StreamNode> spRoot = MakeTree();
     NiStream kSave;
     kSave.InsertObject(spRoot);
-    std::string kBytes = SaveToString(kSave);
+    std::string kBytes = SaveToBytes(kSave);
     for (std::size_t uiSize = 0; uiSize < kBytes.size(); ++uiSize)
     {
         NiStream kLoad;
@@ -370,7 +361,7 @@ TEST_F(NiStreamTest, UnregisteredLoaderMakesLoadFail)
     NiPointer<StreamNode> spNode = new StreamNode;
     NiStream kSave;
     kSave.InsertObject(spNode);
-    std::string kBytes = SaveToString(kSave);
+    std::string kBytes = SaveToBytes(kSave);
     EXPECT_EQ(NiStream::GetLoader("StreamNode"), &StreamNode::CreateObject);
     NiStream::UnregisterLoader("StreamNode");
     EXPECT_EQ(NiStream::GetLoader("StreamNode"), nullptr);
@@ -386,7 +377,7 @@ TEST_F(NiStreamTest, ByteReaderRemembersAShortRead)
     spNode->SetName("name");
     NiStream kSave;
     kSave.InsertObject(spNode);
-    std::string kBytes = SaveToString(kSave);
+    std::string kBytes = SaveToBytes(kSave);
     // The object's bytes: name (4 + 4), controller count, value, weight, two link ids.
     std::size_t uiData = 16 + 2 + 10 + 4 + 4;
     ASSERT_EQ(kBytes.size(), uiData + 24 + 8);
@@ -469,7 +460,7 @@ TEST_F(NiStreamTest, MathValuesMoveAsTheirFloatsInStorageOrder)
     spPlaced->m_kBound = NiBound(NiPoint3(5.0f, 6.0f, 7.0f), 8.0f);
     NiStream kSave;
     kSave.InsertObject(spPlaced);
-    std::string kBytes = SaveToString(kSave);
+    std::string kBytes = SaveToBytes(kSave);
     // Header, name length, "Placed", data size, then 9 + 3 + 1 + 3 + 1 floats.
     ASSERT_EQ(kBytes.size(), 16u + 2 + 6 + 4 + 17 * 4 + 8);
     float fTranslateX;
