@@ -1,5 +1,6 @@
 // kvpack's check of the entry names it extracts: whatever the archive's name bytes, a name that passes
-// leads to a place below the target folder, and its components are plain names.
+// leads to a place below the target folder, and its components are plain names that Windows keeps as they
+// stand (none ends in a dot or a blank).
 #include "DiskPath.h"
 #include "EntryName.h"
 
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
     for (const std::string& kComponent : kComponents)
     {
         if (kComponent.empty() || kComponent == "." || kComponent == ".." ||
-            kComponent.find_first_of(std::string("/\\:\0", 4)) != std::string::npos)
+            kComponent.find_first_of(std::string("/\\:\0", 4)) != std::string::npos ||
+            kComponent.back() == '.' || kComponent.back() == ' ')
             std::abort();
     }
     const std::string kRoot = "/target";
